@@ -1,0 +1,116 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mk52 {
+
+namespace {
+
+// Handles this service gave out, so file_close_all() closes only its own.
+std::set<int>& open_handles() {
+    static std::set<int> handles;
+    return handles;
+}
+
+FileHandle adopt(int fd) {
+    if (fd < 0) return FILE_NONE;
+    if (fd > INT16_MAX) { // cannot be represented as a handle
+        ::close(fd);
+        return FILE_NONE;
+    }
+    open_handles().insert(fd);
+    return static_cast<FileHandle>(fd);
+}
+
+bool known(FileHandle h) { return h >= 0 && open_handles().count(h) != 0; }
+
+} // namespace
+
+FileHandle file_open(const char* name, FileMode mode) {
+    if (name == nullptr) return FILE_NONE;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case FILE_READ_ONLY: flags |= O_RDONLY; break;
+    case FILE_WRITE_ONLY: flags |= O_WRONLY; break;
+    case FILE_READ_WRITE: flags |= O_RDWR; break;
+    default: return FILE_NONE;
+    }
+    int fd;
+    do {
+        fd = ::open(name, flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { // directories, devices, fifos
+            ::close(fd);
+            return FILE_NONE;
+        }
+    }
+    return adopt(fd);
+}
+
+FileHandle file_create(const char* name, bool exclusive) {
+    if (name == nullptr) return FILE_NONE;
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    int fd;
+    do {
+        fd = ::open(name, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return adopt(fd);
+}
+
+bool file_seek(FileHandle h, int32_t offset) {
+    if (!known(h) || offset < 0) return false;
+    return ::lseek(h, offset, SEEK_SET) == offset;
+}
+
+int32_t file_read(FileHandle h, void* buffer, int32_t count) {
+    if (!known(h) || buffer == nullptr || count < 0) return -1;
+    int32_t done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(h, p + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? done : -1;
+        if (n == 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t file_write(FileHandle h, const void* buffer, int32_t count) {
+    if (!known(h) || buffer == nullptr || count < 0) return -1;
+    int32_t done = 0;
+    auto* p = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::write(h, p + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? done : -1;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t file_length(FileHandle h) {
+    if (!known(h)) return -1;
+    struct stat st;
+    if (::fstat(h, &st) != 0 || st.st_size > INT32_MAX) return -1;
+    return static_cast<int32_t>(st.st_size);
+}
+
+void file_close(FileHandle h) {
+    if (!known(h)) return;
+    open_handles().erase(h);
+    ::close(h);
+}
+
+void file_close_all() {
+    for (int fd : open_handles()) ::close(fd);
+    open_handles().clear();
+}
+
+} // namespace mk52

@@ -1,0 +1,42 @@
+// DOS-style file handles on POSIX descriptors: create, open, seek, read,
+// write, length, close. Handles are small integers; -1 (FILE_NONE) reports a
+// failure. Names are used as given, relative to the current directory.
+#pragma once
+
+#include <cstdint>
+
+namespace mk52 {
+
+using FileHandle = int16_t;
+constexpr FileHandle FILE_NONE = -1;
+
+enum FileMode : int16_t { FILE_READ_ONLY = 0, FILE_WRITE_ONLY = 1, FILE_READ_WRITE = 2 };
+
+// Opens an existing file (binary). FILE_NONE when it does not exist or may
+// not be opened that way.
+FileHandle file_open(const char* name, FileMode mode);
+
+// Creates a file for reading and writing with read and write permission (as
+// the umask allows). exclusive: fail when the name exists; otherwise an
+// existing file is emptied.
+FileHandle file_create(const char* name, bool exclusive);
+
+// Moves the file position to offset from the start. False on failure.
+bool file_seek(FileHandle h, int32_t offset);
+
+// Reads or writes up to count bytes at the file position; the number moved,
+// or -1 on failure. Interrupted calls are resumed; a full count is moved
+// unless the file ends or the system refuses.
+int32_t file_read(FileHandle h, void* buffer, int32_t count);
+int32_t file_write(FileHandle h, const void* buffer, int32_t count);
+
+// The file's length in bytes, or -1.
+int32_t file_length(FileHandle h);
+
+// Closes the handle; FILE_NONE and unknown handles are ignored.
+void file_close(FileHandle h);
+
+// Closes every handle still open through this service.
+void file_close_all();
+
+} // namespace mk52

@@ -1,0 +1,38 @@
+// The BIOS video services of interrupt 10h that the program calls.
+#pragma once
+
+#include <cstdint>
+
+namespace mk52 {
+
+// Function 02h, page 0: the hardware cursor. A position off the 25 x 80
+// screen (row 25, column 81) hides it.
+void bios_set_cursor(uint8_t row, uint8_t col);
+
+// Function 03h: where the hardware cursor is (hosts use it to show it).
+void bios_get_cursor(uint8_t& row, uint8_t& col);
+bool bios_cursor_visible();
+
+// Function 06h with AL = 0: blanks the rectangle (inclusive, clipped to the
+// screen) with blanks in attribute attr, on the displayed page.
+void bios_scroll_blank(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t attr);
+
+// Function 0Fh: the current video mode (AL).
+uint8_t bios_video_mode();
+
+// Registers as a BIOS call leaves them.
+struct VideoRegs {
+    uint16_t ax = 0;
+    uint16_t bx = 0;
+};
+
+// AX = 1A00h, display combination: on a VGA AL comes back 1Ah (AH as
+// called) and BL holds the active display code (8 colour VGA); other
+// adapters leave the registers as called.
+VideoRegs bios_display_combination();
+
+// AH = 12h, BL = 10h, EGA information: BL comes back as the installed
+// memory code (0-3) on EGA/VGA, unchanged (10h) elsewhere.
+uint8_t bios_ega_information();
+
+} // namespace mk52

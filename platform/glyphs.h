@@ -1,0 +1,26 @@
+// The 256 glyphs of the text-mode font as Unicode: the font's pictures for
+// 00h-1Fh and 7Fh, code page 866 for 80h-F1h, the font's mathematical glyphs
+// for F2h-FFh. Input uses the table backwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mk52 {
+
+char32_t glyph_codepoint(uint8_t byte);
+
+// UTF-8 of one byte's glyph.
+std::string glyph_utf8(uint8_t byte);
+
+// The byte whose glyph is codepoint, or -1. Code 00h and the blank FFh share
+// the space with 20h; the space maps back to 20h.
+int glyph_byte(char32_t codepoint);
+
+// UTF-8 of a run of bytes (a CP866 string).
+std::string cp866_to_utf8(const std::string& bytes);
+
+// CP866 of a UTF-8 string; characters without a byte become '?'.
+std::string utf8_to_cp866(const std::string& text);
+
+} // namespace mk52

@@ -1,0 +1,74 @@
+#include "platform/machine.h"
+
+#include "platform/bios.h"
+#include "platform/host.h"
+#include "platform/pc_state.h"
+
+#include <cstring>
+
+namespace mk52 {
+
+void mouse_driver_power_on(bool installed); // mouse_driver.cpp
+
+namespace {
+
+PcState* make_state() {
+    static PcState state;
+    return &state;
+}
+
+// A plain 8 x 16 font for the font plane: every glyph a distinct pattern, so
+// pointer composition can be checked against known bits.
+void load_font(PcState& s) {
+    for (int code = 0; code < 256; ++code)
+        for (int line = 0; line < 32; ++line)
+            s.planes[2][code * 32 + line] =
+                line < 16 ? static_cast<uint8_t>((code * 7 + line * 13) & 0xFF) : 0;
+}
+
+} // namespace
+
+PcState& pc() {
+    static PcState* state = make_state();
+    return *state;
+}
+
+void machine_reset(const MachineConfig& config) {
+    PcState& s = pc();
+    bool was_sounding = (s.speaker_gate & 3) == 3;
+    s.~PcState();
+    new (&s) PcState();
+    s.config = config;
+    bool mono = config.adapter == Adapter::Mono;
+    switch (config.adapter) {
+    case Adapter::Colour: s.equipment = 0x0020; break;
+    case Adapter::Mono: s.equipment = 0x0030; break;
+    case Adapter::Ega:
+    case Adapter::Vga: s.equipment = 0x0000; break;
+    }
+    s.video_mode = mono ? 7 : 3;
+    s.bios_data[BIOS_VIDEO_MODE] = s.video_mode;
+    s.bios_data[BIOS_SCREEN_COLUMNS] = SCREEN_COLUMNS;
+    bool own_bios = config.adapter == Adapter::Ega || config.adapter == Adapter::Vga;
+    // Adapters without their own BIOS leave the rows byte 0.
+    s.bios_data[BIOS_ROWS_MINUS_ONE] = own_bios ? SCREEN_ROWS - 1 : 0;
+    s.bios_data[BIOS_CHAR_HEIGHT] = own_bios ? config.char_height : 0;
+    s.bios_data[BIOS_EGA_INFO] = config.ega_switches;
+    uint8_t* shown = mono ? s.mono_memory : s.colour_memory;
+    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
+        shown[i * 2] = ' ';
+        shown[i * 2 + 1] = 7;
+    }
+    // Sequencer and graphics controller in their text-mode settings.
+    s.sequencer[2] = 0x03;
+    s.sequencer[4] = 0x03;
+    s.graphics[5] = 0x10;
+    s.graphics[6] = 0x0E;
+    load_font(s);
+    mouse_driver_power_on(config.mouse_driver);
+    if (was_sounding) host().speaker(false, 0);
+}
+
+const MachineConfig& machine_config() { return pc().config; }
+
+} // namespace mk52

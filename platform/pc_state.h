@@ -1,0 +1,46 @@
+// Internal to platform/: the emulated PC's memory and registers, shared by
+// the service files. Not for use outside platform/.
+#pragma once
+
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "platform/video_memory.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace mk52 {
+
+struct PcState {
+    MachineConfig config;
+    uint8_t bios_data[0x100] = {};
+    uint16_t equipment = 0x20;
+    uint8_t video_mode = 3;
+    uint8_t colour_memory[VIDEO_SEGMENT_SIZE] = {};
+    uint8_t mono_memory[VIDEO_SEGMENT_SIZE] = {};
+    uint32_t generation = 0;
+    uint8_t cursor_row = 0;
+    uint8_t cursor_col = 0;
+    // Ports.
+    bool retrace_phase = false;
+    uint32_t status_reads = 0;
+    uint8_t timer_command = 0;
+    bool divisor_high_next = false;
+    uint16_t divisor = 0;
+    uint16_t divisor_latch = 0;
+    uint8_t speaker_gate = 0;
+    uint8_t sequencer_index = 0;
+    uint8_t sequencer[8] = {};
+    uint8_t graphics_index = 0;
+    uint8_t graphics[16] = {};
+    uint8_t planes[4][VGA_PLANE_SIZE] = {};
+    // Console type-ahead.
+    std::deque<uint8_t> console;
+};
+
+PcState& pc();
+
+// Sends the speaker state to the host when it changed.
+void speaker_update();
+
+} // namespace mk52

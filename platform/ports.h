@@ -1,0 +1,51 @@
+// The PC's I/O ports as the program uses them:
+//  - 42h, 43h: timer channel 2 (command B6h, then divisor low, high byte);
+//  - 61h: speaker gate (bits 0 and 1 both set: the speaker sounds);
+//  - 3DAh / 3BAh: CRT status; bit 0 (retrace) alternates on every read, so a
+//    synchronised transfer always completes;
+//  - 3C4h / 3C5h: VGA sequencer (index, data); register 02h map mask, 04h
+//    memory mode;
+//  - 3CEh / 3CFh: VGA graphics controller; 04h read map, 05h mode, 06h misc.
+//    With read map 2 and misc 04h the font plane lies at A000h:0000h, 32
+//    bytes per character code.
+#pragma once
+
+#include <cstdint>
+
+namespace mk52 {
+
+constexpr uint16_t PORT_TIMER2 = 0x42;
+constexpr uint16_t PORT_TIMER_COMMAND = 0x43;
+constexpr uint16_t PORT_SPEAKER_GATE = 0x61;
+constexpr uint16_t PORT_CRT_STATUS_COLOUR = 0x3DA;
+constexpr uint16_t PORT_CRT_STATUS_MONO = 0x3BA;
+constexpr uint16_t PORT_SEQUENCER = 0x3C4;
+constexpr uint16_t PORT_GRAPHICS = 0x3CE;
+constexpr uint32_t TIMER_CLOCK_HZ = 1193180;
+
+uint8_t port_in(uint16_t port);
+void port_out(uint16_t port, uint8_t value);
+// A 16-bit OUT: the low byte to port, the high byte to port + 1 (how the
+// sequencer and graphics controller take index and value in one write).
+void port_out16(uint16_t port, uint16_t value);
+
+// Interrupt flag around register sequences (no interrupts here; kept so the
+// sequences read as written).
+void interrupts_disable();
+void interrupts_enable();
+
+// Memory at segment A000h as the CPU sees it: reads come from the plane the
+// graphics controller's read map selects, writes go to every plane in the
+// sequencer's map mask, both only while the plane is mapped at A000h (misc
+// register 04h or 00h); otherwise reads give 0 and writes are dropped.
+uint8_t vga_read(uint32_t offset);
+void vga_write(uint32_t offset, uint8_t value);
+
+// For hosts and tests.
+constexpr uint32_t VGA_PLANE_SIZE = 0x10000;
+uint8_t* vga_plane(int plane); // plane 0-3, VGA_PLANE_SIZE bytes; plane 2 is the font
+uint32_t crt_status_reads();   // reads of the CRT status port since reset
+bool speaker_on();
+uint32_t speaker_frequency_hz(); // TIMER_CLOCK_HZ / divisor (0 for divisor 0)
+
+} // namespace mk52

@@ -1,0 +1,33 @@
+// Text video memory: the cell arrays at B800h (colour) and B000h
+// (monochrome). A cell is the character byte followed by the attribute byte;
+// cell (row, col) of the 80-column screen lies at (row * 80 + col) * 2.
+// Every access is clipped to the segment: nothing outside it is touched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mk52 {
+
+constexpr uint16_t VIDEO_SEGMENT_COLOUR = 0xB800;
+constexpr uint16_t VIDEO_SEGMENT_MONO = 0xB000;
+constexpr uint32_t VIDEO_SEGMENT_SIZE = 0x8000; // bytes kept per segment
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLUMNS = 80;
+
+uint8_t video_peek(uint16_t segment, uint32_t offset);
+void video_poke(uint16_t segment, uint32_t offset, uint8_t value);
+
+// Block copies; the part of the range outside the segment is skipped (reads
+// of it give 0).
+void video_write(uint16_t segment, uint32_t offset, const uint8_t* src, std::size_t count);
+void video_read(uint16_t segment, uint32_t offset, uint8_t* dst, std::size_t count);
+
+// For hosts: the segment the adapter displays and its first 4000 bytes.
+uint16_t video_display_segment();
+const uint8_t* video_display_cells();
+
+// Bumped on every write to any segment, so a host redraws only after change.
+uint32_t video_generation();
+
+} // namespace mk52

@@ -1,0 +1,165 @@
+#include "platform/bios.h"
+#include "platform/bios_video.h"
+#include "platform/dos.h"
+#include "platform/glyphs.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/mouse_driver.h"
+#include "platform/ports.h"
+#include "platform/video_memory.h"
+
+#include <gtest/gtest.h>
+
+namespace mk52 {
+namespace {
+
+TEST(Glyphs, ByteAndUtf8RoundTrip) {
+    EXPECT_EQ(glyph_utf8(0xB0), "░");
+    EXPECT_EQ(glyph_utf8(0x80), "А");
+    EXPECT_EQ(glyph_utf8(0xF6), "÷");
+    EXPECT_EQ(glyph_utf8(0x18), "↑");
+    EXPECT_EQ(utf8_to_cp866("МК 52"), std::string("\x8C\x8A 52"));
+    EXPECT_EQ(cp866_to_utf8(utf8_to_cp866("ЭМУЛЯТОР ёЁ")), "ЭМУЛЯТОР ёЁ");
+    EXPECT_EQ(utf8_to_cp866("\xFF\xC3"), "??"); // invalid and cut UTF-8
+    for (int b = 0x21; b < 255; ++b) {
+        EXPECT_EQ(glyph_byte(glyph_codepoint(static_cast<uint8_t>(b))), b) << b;
+    }
+}
+
+TEST(Machine, AdapterAnswers) {
+    struct Case {
+        Adapter adapter;
+        uint16_t equipment_bits;
+        uint16_t display_segment;
+        uint8_t ega_bl;
+        uint16_t dcc_ax;
+    } cases[] = {
+        {Adapter::Colour, 0x20, VIDEO_SEGMENT_COLOUR, 0x10, 0x1A00},
+        {Adapter::Mono, 0x30, VIDEO_SEGMENT_MONO, 0x10, 0x1A00},
+        {Adapter::Ega, 0x00, VIDEO_SEGMENT_COLOUR, 0x03, 0x1A00},
+        {Adapter::Vga, 0x00, VIDEO_SEGMENT_COLOUR, 0x03, 0x1A1A},
+    };
+    for (const Case& c : cases) {
+        MachineConfig cfg;
+        cfg.adapter = c.adapter;
+        HeadlessHost h(cfg);
+        EXPECT_EQ(bios_equipment() & 0x30, c.equipment_bits);
+        EXPECT_EQ(video_display_segment(), c.display_segment);
+        EXPECT_EQ(bios_ega_information(), c.ega_bl);
+        EXPECT_EQ(bios_display_combination().ax, c.dcc_ax);
+    }
+}
+
+TEST(VideoMemory, AccessIsClippedToTheSegment) {
+    HeadlessHost h;
+    uint8_t cells[4] = {'A', 0x1E, 'B', 0x70};
+    video_write(VIDEO_SEGMENT_COLOUR, (24 * 80 + 79) * 2, cells, 4);
+    EXPECT_EQ(h.char_at(24, 79), 'A');
+    EXPECT_EQ(h.attribute_at(24, 79), 0x1E);
+    video_write(VIDEO_SEGMENT_COLOUR, VIDEO_SEGMENT_SIZE - 2, cells, 4); // last cell only
+    uint8_t back[4] = {1, 1, 1, 1};
+    video_read(VIDEO_SEGMENT_COLOUR, VIDEO_SEGMENT_SIZE - 2, back, 4);
+    EXPECT_EQ(back[0], 'A');
+    EXPECT_EQ(back[2], 0); // past the segment reads as 0
+    video_write(0x1234, 0, cells, 4);                      // no memory there: ignored
+    EXPECT_EQ(video_peek(0x1234, 0), 0);
+}
+
+TEST(BiosVideo, BlankAreaAndCursor) {
+    HeadlessHost h;
+    bios_scroll_blank(2, 3, 2, 80, 0x4F); // right 80 is clipped to 79
+    EXPECT_EQ(h.attribute_at(2, 3), 0x4F);
+    EXPECT_EQ(h.attribute_at(2, 79), 0x4F);
+    EXPECT_EQ(h.attribute_at(2, 2), 7);
+    EXPECT_EQ(h.attribute_at(3, 0), 7);
+    bios_set_cursor(5, 6);
+    EXPECT_TRUE(h.cursor_visible());
+    bios_set_cursor(25, 81);
+    EXPECT_FALSE(h.cursor_visible());
+}
+
+TEST(Ports, SpeakerTonesReachTheHost) {
+    HeadlessHost h;
+    uint16_t divisor = static_cast<uint16_t>(TIMER_CLOCK_HZ / 100);
+    port_out(PORT_TIMER_COMMAND, 0xB6);
+    port_out(PORT_TIMER2, divisor & 0xFF);
+    port_out(PORT_TIMER2, divisor >> 8);
+    uint8_t gate = port_in(PORT_SPEAKER_GATE);
+    port_out(PORT_SPEAKER_GATE, gate | 3);
+    dos_sleep_until(dos_clock_ms() + 75);
+    port_out(PORT_SPEAKER_GATE, gate);
+    ASSERT_EQ(h.tones().size(), 1u);
+    EXPECT_EQ(h.tones()[0].frequency_hz, 100u);
+    EXPECT_EQ(h.tones()[0].length_ms, 75u);
+}
+
+TEST(Ports, RetraceBitAlternatesAndFontPlaneMapsOnlyWhenOpened) {
+    HeadlessHost h;
+    uint8_t a = port_in(PORT_CRT_STATUS_COLOUR) & 1;
+    uint8_t b = port_in(PORT_CRT_STATUS_COLOUR) & 1;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(crt_status_reads(), 2u);
+    uint8_t before = vga_plane(2)[65 * 32];
+    vga_write(65 * 32, 0xAA); // text-mode mapping: dropped
+    EXPECT_EQ(vga_plane(2)[65 * 32], before);
+    port_out16(PORT_SEQUENCER, 0x0704);
+    port_out16(PORT_GRAPHICS, 0x0204);
+    port_out16(PORT_GRAPHICS, 0x0005);
+    port_out16(PORT_GRAPHICS, 0x0406);
+    EXPECT_EQ(vga_read(65 * 32), before);
+    port_out16(PORT_SEQUENCER, 0x0402);
+    vga_write(65 * 32, 0xAA);
+    EXPECT_EQ(vga_plane(2)[65 * 32], 0xAA);
+    EXPECT_NE(vga_plane(0)[65 * 32], 0xAA);
+}
+
+TEST(Console, ScriptedBytesAndBlockingRead) {
+    HeadlessHost h;
+    h.type_key(317); // F3
+    h.type("a");
+    EXPECT_TRUE(dos_input_status());
+    EXPECT_EQ(dos_read_char(), 0);
+    EXPECT_EQ(dos_read_char(), 0x3D);
+    EXPECT_EQ(dos_read_char(), 'a');
+    EXPECT_FALSE(dos_input_status());
+    EXPECT_THROW(dos_read_char(), HeadlessInputExhausted);
+    h.pause(500);
+    h.type("b");
+    uint32_t t0 = dos_clock_ms();
+    EXPECT_EQ(dos_read_char(), 'b');
+    EXPECT_GE(dos_clock_ms() - t0, 500u);
+}
+
+uint16_t seen_conditions;
+uint16_t seen_x, seen_y;
+void record(uint16_t c, uint16_t x, uint16_t y) {
+    seen_conditions = c;
+    seen_x = x;
+    seen_y = y;
+}
+
+TEST(MouseDriver, ReportsReachTheCallbackWithinTheRanges) {
+    HeadlessHost h;
+    ASSERT_EQ(mouse_driver_reset(), 0xFFFF);
+    mouse_driver_set_x_range(0, 639);
+    mouse_driver_set_y_range(0, 199);
+    mouse_driver_set_callback(0x1F, record);
+    h.mouse_press(10, 3);
+    h.mouse_report(MOUSE_MOVED, 5000, -3);
+    dos_idle();
+    EXPECT_EQ(seen_conditions, MOUSE_MOVED);
+    EXPECT_EQ(seen_x, 80);
+    EXPECT_EQ(seen_y, 24);
+    dos_idle();
+    EXPECT_EQ(seen_conditions, MOUSE_LEFT_PRESSED);
+    dos_idle();
+    EXPECT_EQ(seen_x, 632); // clamped, whole cells in text mode
+    EXPECT_EQ(seen_y, 0);
+
+    MachineConfig none;
+    none.mouse_driver = false;
+    HeadlessHost h2(none);
+    EXPECT_EQ(mouse_driver_reset(), 0);
+}
+
+} // namespace
+} // namespace mk52

@@ -1,0 +1,52 @@
+#include "engine/angles.h"
+
+#include <cmath>
+
+namespace mk52 {
+
+void angle_to_radians(CalcState& s) {
+    // Multiply first, then divide, as the calculator's software does.
+    if (s.angle_mode == ANGLE_GRADS)
+        s.x = s.x * PI_CONSTANT / 200.0;
+    else if (s.angle_mode == ANGLE_DEGREES)
+        s.x = s.x * PI_CONSTANT / 180.0;
+}
+
+void radians_to_angle(CalcState& s) {
+    if (s.angle_mode == ANGLE_GRADS)
+        s.x = s.x * 200.0 / PI_CONSTANT;
+    else if (s.angle_mode == ANGLE_DEGREES)
+        s.x = s.x * 180.0 / PI_CONSTANT;
+}
+
+double dm_to_degrees(double v) {
+    double d = std::floor(v);
+    double m = (v - d) * 100.0;
+    if (m >= 60.0) return ANGLE_ERROR;
+    return d + m / 60.0;
+}
+
+double degrees_to_dm(double v) {
+    double d = std::floor(v);
+    double m = (v - d) * 60.0;
+    return d + m / 100.0;
+}
+
+double dms_to_degrees(double v) {
+    double d = std::floor(v);
+    double t = (v - d) * 100.0; // MM.SS
+    if (t >= 60.0) return ANGLE_ERROR;
+    double whole_minutes = std::floor(t);
+    double s = (t - whole_minutes) * 100.0;
+    if (s >= 60.0) return ANGLE_ERROR;
+    return d + whole_minutes / 60.0 + (t - whole_minutes) / 36.0;
+}
+
+double degrees_to_dms(double v) {
+    double d = std::floor(v);
+    double m = (v - d) * 60.0;
+    double s = (m - std::floor(m)) * 60.0;
+    return d + std::floor(m) / 100.0 + s / 10000.0;
+}
+
+} // namespace mk52

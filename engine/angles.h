@@ -1,0 +1,28 @@
+// Angle units around the trigonometric codes and the sexagesimal
+// conversions. Every conversion uses the calculator's twelve-digit pi.
+#pragma once
+
+#include "engine/calc_state.h"
+
+namespace mk52 {
+
+// The double nearest to 3.14159265359, not to pi itself.
+constexpr double PI_CONSTANT = 3.14159265359;
+
+// What the conversions into decimal degrees give for 60 or more minutes or
+// seconds.
+constexpr double ANGLE_ERROR = -1.0;
+
+// X in place, from angle_mode units to radians and back. Modes other than
+// grads and degrees are radians.
+void angle_to_radians(CalcState& s);
+void radians_to_angle(CalcState& s);
+
+// D.MM <-> decimal degrees and D.MMSS <-> decimal degrees; whole degrees are
+// floor(v), so negative values split with the degrees rounded down.
+double dm_to_degrees(double v);
+double degrees_to_dm(double v);
+double dms_to_degrees(double v);
+double degrees_to_dms(double v);
+
+} // namespace mk52

@@ -1,0 +1,246 @@
+// Angle units, the sexagesimal conversions, digit logic, the maths error
+// handler and the random numbers.
+#include "engine/angles.h"
+#include "engine/digit_logic.h"
+#include "engine/math_error.h"
+#include "engine_test_support.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace mk52 {
+namespace {
+
+using test::EngineTest;
+using test::fresh;
+using test::key;
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+TEST_F(EngineTest, TwelveDigitPiShowsInTheConversions) {
+    // The exact pi would give 90 and 100; the calculator's pi leaves a residue.
+    CalcState s = fresh();
+    s.angle_mode = ANGLE_DEGREES;
+    s.x = 1;
+    key(s, 0x19);
+    EXPECT_NEAR(s.x, 89.999999999994, 1e-12);
+    EXPECT_GT(std::fabs(s.x - 90.0), 1e-12);
+    s = fresh();
+    s.angle_mode = ANGLE_GRADS;
+    s.x = 1;
+    key(s, 0x19);
+    EXPECT_NEAR(s.x, 99.999999999993, 1e-12);
+    s = fresh();
+    s.angle_mode = ANGLE_DEGREES;
+    s.x = 30;
+    key(s, 0x1C);
+    EXPECT_NEAR(s.x, 0.50000000000003, 1e-14);
+    EXPECT_NE(s.x, 0.5);
+}
+
+TEST_F(EngineTest, AngleConversionsInPlace) {
+    struct Case {
+        int16_t mode;
+        double in, radians;
+    };
+    const Case cases[] = {
+        {ANGLE_RADIANS, 2, 2},
+        {ANGLE_GRADS, 200, 200 * PI_CONSTANT / 200},
+        {ANGLE_DEGREES, 180, 180 * PI_CONSTANT / 180},
+        {5, 2, 2},
+        {-1, 2, 2},
+    };
+    for (const Case& c : cases) {
+        CalcState s = fresh();
+        s.angle_mode = c.mode;
+        s.x = c.in;
+        angle_to_radians(s);
+        EXPECT_EQ(s.x, c.radians) << c.mode;
+        radians_to_angle(s);
+        EXPECT_NEAR(s.x, c.in, 1e-12) << c.mode;
+    }
+}
+
+TEST_F(EngineTest, TangentPoleLeavesTheConvertedValue) {
+    CalcState s = fresh();
+    s.angle_mode = ANGLE_GRADS;
+    s.x = 100; // 100 * pi / 200 is exactly pi / 2
+    EXPECT_EQ(key(s, 0x1E), STEP_TAN_POLE);
+    EXPECT_EQ(s.x, 100 * PI_CONSTANT / 200);
+    s.x = INF; // no tangent of infinity either
+    EXPECT_EQ(key(s, 0x1E), STEP_TAN_POLE);
+}
+
+TEST(Sexagesimal, Conversions) {
+    EXPECT_NEAR(dm_to_degrees(1.30), 1.5, 1e-12);
+    EXPECT_EQ(dm_to_degrees(1.60), ANGLE_ERROR);
+    EXPECT_NEAR(dm_to_degrees(-1.5), -2 + 50.0 / 60, 1e-12); // degrees rounded down
+    EXPECT_NEAR(dms_to_degrees(1.3045), 1.5125, 1e-12);
+    EXPECT_EQ(dms_to_degrees(1.6), ANGLE_ERROR);
+    EXPECT_EQ(dms_to_degrees(1.3075), ANGLE_ERROR); // 75 seconds
+    EXPECT_NEAR(degrees_to_dms(1.5125), 1.3045, 1e-12);
+    EXPECT_NEAR(degrees_to_dm(1.5), 1.3, 1e-12);
+    EXPECT_NEAR(degrees_to_dm(-1.5), -2 + 0.30, 1e-12);
+    EXPECT_TRUE(std::isnan(dm_to_degrees(INF)));
+}
+
+std::string digits_of(double v) {
+    char buf[DIGIT_TEXT_BUFFER] = {};
+    int n = mantissa_digits(v, buf);
+    EXPECT_EQ(n, static_cast<int>(std::string(buf).size()));
+    return buf;
+}
+
+TEST(DigitLogic, MantissaDigits) {
+    EXPECT_EQ(digits_of(8.1234), "1234");
+    EXPECT_EQ(digits_of(-8.5), "5");
+    EXPECT_EQ(digits_of(5), "");
+    EXPECT_EQ(digits_of(0.5), "5");
+    EXPECT_EQ(digits_of(0.05), "e-002");
+    EXPECT_EQ(digits_of(-12345000000.0), "2345e+010");
+    EXPECT_EQ(digits_of(std::nan("")), "an");
+}
+
+TEST(DigitLogic, HexDigitsValue) {
+    const int8_t a[] = {1, 2, 3, 4};
+    EXPECT_EQ(hex_digits_value(a, 4), 4660.0);
+    const int8_t z[] = {1, 0, 0};
+    EXPECT_EQ(hex_digits_value(z, 3), 256.0);
+    // The ninth digit from the right has a place value that wraps to 0.
+    const int8_t nine[] = {7, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(hex_digits_value(nine, 9), 1.0);
+    const int8_t eight[] = {7, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(hex_digits_value(eight, 8), 7.0 * 268435456.0 + 1);
+    const int8_t sign[] = {53, -3};
+    EXPECT_EQ(hex_digits_value(sign, 2), 53.0 * 16 - 3);
+    EXPECT_EQ(hex_digits_value(a, 0), 0.0);
+}
+
+TEST_F(EngineTest, DigitLogicCodes) {
+    struct Case {
+        uint8_t code;
+        double x, y, result;
+    };
+    const Case cases[] = {
+        {0x38, 8.1234, 8.4321, 21301},  // 1234 or 4321 = 0x5335
+        {0x37, 8.101, 8.11, 256},       // digits 1 0 0: every cell counts
+        {0x37, 5, 8.123, 0},            // empty text against three digits
+        {0x39, 8.5, 8.3, 6},
+        {0x3A, 8.1, 8.123, 3839},       // 14 15 15: past X's text becomes 15
+        {0x3A, 0.05, 0.05, 3747837},    // e - 0 0 2: the letter and sign cells too
+    };
+    for (const Case& c : cases) {
+        CalcState s = fresh();
+        s.x = c.x;
+        s.y = c.y;
+        s.z = 9;
+        EXPECT_EQ(key(s, c.code), STEP_OK);
+        EXPECT_EQ(s.x, c.result) << std::hex << int(c.code) << std::dec << " " << c.x << " " << c.y;
+        EXPECT_EQ(s.x1, c.x);
+        EXPECT_EQ(s.y, c.y); // no drop
+        EXPECT_EQ(s.z, 9.0);
+    }
+}
+
+const char OVERFLOW_PREFIX[] = "\a\u041f\u0435\u0440\u0435\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435 "
+                               "\u043f\u0440\u0438 \u0432\u044b\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0438 "
+                               "\u0444\u0443\u043d\u043a\u0446\u0438\u0438: ";
+
+TEST_F(EngineTest, OverflowLineAndZeroResult) {
+    struct Case {
+        uint8_t code;
+        double x, y;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0x16, 1000, 0, "exp"},
+        {0x15, 400, 0, "pow"},
+        {0x24, 10, 400, "pow"}, // 10 to the power 400
+        {0x24, -10, 401, "pow"},
+    };
+    for (const Case& c : cases) {
+        host_.out.clear();
+        CalcState s = fresh();
+        s.x = c.x;
+        s.y = c.y;
+        EXPECT_EQ(key(s, c.code), STEP_OK);
+        EXPECT_EQ(s.x, 0.0);
+        EXPECT_EQ(stdout_text(), std::string(OVERFLOW_PREFIX) + c.name + ":\n");
+    }
+}
+
+TEST_F(EngineTest, NegativeBaseWithFractionalExponent) {
+    CalcState s = fresh();
+    s.x = -8; // base
+    s.y = 0.5;
+    EXPECT_EQ(key(s, 0x24), STEP_OK);
+    EXPECT_EQ(stdout_text(), "Special: using absolute value: pow: DOMAIN error\n");
+    EXPECT_DOUBLE_EQ(s.x, std::sqrt(8.0));
+
+    // An integral exponent is no error.
+    host_.out.clear();
+    s = fresh();
+    s.x = -2;
+    s.y = 3;
+    key(s, 0x24);
+    EXPECT_EQ(s.x, -8.0);
+    EXPECT_EQ(stdout_text(), "");
+}
+
+TEST_F(EngineTest, SilentMathsCases) {
+    CalcState s = fresh();
+    s.x = -1000;
+    key(s, 0x16); // underflow
+    EXPECT_EQ(s.x, 0.0);
+    s.x = 0;
+    s.y = -1;
+    key(s, 0x24); // 0 to a negative power: a singularity, infinity stands
+    EXPECT_EQ(s.x, INF);
+    s.x = INF;
+    key(s, 0x16); // already infinite: nothing overflowed
+    EXPECT_EQ(s.x, INF);
+    EXPECT_EQ(stdout_text(), "");
+}
+
+TEST_F(EngineTest, TrigonometryOfInfinityIsADomainError) {
+    CalcState s = fresh();
+    s.x = INF;
+    key(s, 0x1C);
+    EXPECT_TRUE(std::isnan(s.x));
+    EXPECT_EQ(stdout_text(), "Special: using absolute value: sin: DOMAIN error\n");
+}
+
+TEST_F(EngineTest, HandlerKinds) {
+    for (int kind : {MATH_SINGULARITY, MATH_UNDERFLOW, MATH_TOTAL_LOSS, MATH_PARTIAL_LOSS}) {
+        MathError e{kind, "tan", 1, 0, 2.5};
+        EXPECT_NE(math_error_handler(e), 0);
+        EXPECT_EQ(e.result, 2.5);
+    }
+    EXPECT_EQ(stdout_text(), "");
+    MathError d{MATH_DOMAIN, "pow", -1, 0.5, 7};
+    EXPECT_NE(math_error_handler(d), 0);
+    EXPECT_EQ(d.result, 7.0);
+    MathError o{MATH_OVERFLOW, "cos", 1, 0, INF};
+    EXPECT_NE(math_error_handler(o), 0);
+    EXPECT_EQ(o.result, 0.0);
+    EXPECT_EQ(stdout_text(), "Special: using absolute value: pow: DOMAIN error\n" + std::string(OVERFLOW_PREFIX) + "cos:\n");
+}
+
+TEST_F(EngineTest, RandomSequenceFromTheFixedSeed) {
+    const double expected[] = {0.0042, 0.8468, 0.6335, 0.6501, 0.917};
+    for (double e : expected) EXPECT_DOUBLE_EQ(random_next(), e);
+    random_reset();
+    CalcState s = fresh();
+    s.x = 5;
+    key(s, 0x3B);
+    EXPECT_EQ(s.x, 0.0042);
+    EXPECT_EQ(s.x1, 5.0);
+    for (int i = 0; i < 100000; ++i) {
+        double v = random_next();
+        ASSERT_TRUE(v >= 0.0001 && v <= 1.0) << v;
+    }
+}
+
+} // namespace
+} // namespace mk52

@@ -1,0 +1,45 @@
+// Program files: the calculator's program memory kept in ".MKC" files, and
+// the one-field dialog that asks for the file's name. F3 saves, F4 loads.
+#pragma once
+
+#include "engine/calc_state.h"
+
+#include <cstdint>
+
+namespace mk52 {
+
+// A program file is this header followed by 0 to MKC_MAX_PROGRAM program
+// bytes, step 0 first. A save writes all 256 steps: 262 bytes.
+constexpr int MKC_HEADER_SIZE = 6;
+extern const uint8_t MKC_HEADER[MKC_HEADER_SIZE];
+constexpr int MKC_MAX_PROGRAM = 256;
+constexpr int MKC_MAX_FILE = MKC_HEADER_SIZE + MKC_MAX_PROGRAM;
+
+// The dialog's field holds 29 characters; callers keep the name in 40 bytes,
+// room for an appended ".MKC" and the NUL.
+constexpr int FILE_NAME_FIELD = 29;
+constexpr int FILE_NAME_BUFFER = 40;
+
+// Asks for a file name in a dialog with the given title. 1 with the typed
+// name (29 characters, trailing blanks included) in name, 0 after Esc.
+// name must hold FILE_NAME_BUFFER bytes.
+int16_t prompt_file_name(const char* title, char* name);
+
+// F3: asks for a name and writes the program memory of s. 1 on success, 0 on
+// cancel or failure; a failure leaves an existing file as it was.
+int16_t save_program(const CalcState& s);
+
+// F4: asks for a name and reads that program into s. 1 on success, 0 on
+// cancel or failure; a failure leaves s as it was.
+int16_t load_program(CalcState& s);
+
+// Writes the 262-byte program file for the name as typed (trailing blanks
+// dropped, ".MKC" appended when the name has no '.'): 1, or 0 on failure.
+int16_t write_program_file(const char* name, const CalcState& s);
+
+// Reads the ".MKC" file for the name (any extension typed is replaced):
+// 1 when a program was read into s (pc 0, entry_pos ENTRY_DONE, steps beyond
+// the file's program kept), else 0 with s unchanged.
+int16_t read_program_file(const char* name, CalcState& s);
+
+} // namespace mk52

@@ -388,8 +388,10 @@ StepResult exponent_from_program(CalcState& s, uint32_t& pc) {
         break;
 
         // Group 4: store.
-        MK52_CASE16(0x40) : s.regs[r] = s.x;
-        break;
+        MK52_CASE16(0x40) : {
+            s.regs[r] = s.x;
+            break;
+        }
 
     // Group 5: control.
     case 0x50:
@@ -447,22 +449,34 @@ StepResult exponent_from_program(CalcState& s, uint32_t& pc) {
     }
 
         // Group 6: recall.
-        MK52_CASE16(0x60) : stack_lift(s);
-        s.x = s.regs[r];
-        break;
+        MK52_CASE16(0x60) : {
+            stack_lift(s);
+            s.x = s.regs[r];
+            break;
+        }
 
         // Indirect control: the target comes from R[r] before it changes.
-        MK52_CASE16(0x70) : return indirect_branch(s, pc, r, s.x != 0.0, false);
-        MK52_CASE16(0x80) : return indirect_branch(s, pc, r, false, false);
-        MK52_CASE16(0x90) : return indirect_branch(s, pc, r, s.x >= 0.0, false);
+        MK52_CASE16(0x70) : {
+            return indirect_branch(s, pc, r, s.x != 0.0, false);
+        }
+        MK52_CASE16(0x80) : {
+            return indirect_branch(s, pc, r, false, false);
+        }
+        MK52_CASE16(0x90) : {
+            return indirect_branch(s, pc, r, s.x >= 0.0, false);
+        }
         MK52_CASE16(0xA0) : {
             uint16_t target = indirect_target(s.regs[r]);
             if (!push_return(s, static_cast<uint16_t>(p))) return STEP_BAD_CODE;
             step_address_register(s, r);
             return go_to(pc, target);
         }
-        MK52_CASE16(0xC0) : return indirect_branch(s, pc, r, s.x < 0.0, true);
-        MK52_CASE16(0xE0) : return indirect_branch(s, pc, r, s.x == 0.0, true);
+        MK52_CASE16(0xC0) : {
+            return indirect_branch(s, pc, r, s.x < 0.0, true);
+        }
+        MK52_CASE16(0xE0) : {
+            return indirect_branch(s, pc, r, s.x == 0.0, true);
+        }
 
         // Indirect store and recall.
         MK52_CASE16(0xB0) : {

@@ -123,9 +123,8 @@ void ppzu_set_bank(int16_t bank) {
 
 bool ppzu_read(CalcState& s) {
     Range r = decode(s);
-    if (store.handle == FILE_NONE || !cells_ok(r) || r.address < 0 ||
-        r.address + r.count > PPZU_BANK_SIZE)
-        return false;
+    // No count limit of its own: p + n <= 255 already bounds it.
+    if (store.handle == FILE_NONE || !bank_range_ok(r) || !cells_ok(r)) return false;
     if (r.count == 0) return true;
     if (file_seek(store.handle, file_offset(r))) file_read(store.handle, first_cell(s, r), r.count);
     return true;

@@ -41,16 +41,17 @@ TEST_F(EngineTest, NumberEntryAndStackRules) {
         {{0x01, 0x02, 0x03}, 123.0, 0.0, 0.0, 0},
         {{0x01, 0x0A, 0x02, 0x0A, 0x05}, 1.25, 0.0, 0.0, 3}, // second point ignored
         {{0x0A, 0x05}, 0.5, 0.0, 0.0, 2},
-        {{0x05, 0x0E, 0x03}, 3.0, 5.0, 5.0, 0},  // В↑ then a digit lifts again
+        {{0x05, 0x0E, 0x03}, 3.0, 5.0, 5.0, 0}, // В↑ then a digit lifts again
         {{0x05, 0x0E}, 5.0, 5.0, 0.0, ENTRY_DONE},
-        {{0x05, 0x0B, 0x03}, 3.0, -5.0, 0.0, 0}, // /-/ completes the number
-        {{0x05, 0x0D, 0x03}, 3.0, 0.0, 0.0, 0},  // Cx completes it too
+        {{0x05, 0x0B, 0x03}, 3.0, -5.0, 0.0, 0},                     // /-/ completes the number
+        {{0x05, 0x0D, 0x03}, 3.0, 0.0, 0.0, 0},                      // Cx completes it too
         {{0x07, 0x0E, 0x02, 0x11, 0x0F}, 2.0, 5.0, 7.0, ENTRY_DONE}, // Вx recalls X1 with a lift
         {{0x05, 0xF0, 0x03}, 3.0, 5.0, 0.0, 0}, // a failing code still ends entry
     };
     for (const EntryCase& c : cases) {
         CalcState s = fresh();
-        for (uint8_t code : c.codes) key(s, code);
+        for (uint8_t code : c.codes)
+            key(s, code);
         EXPECT_DOUBLE_EQ(s.x, c.x) << testing::PrintToString(c.codes);
         EXPECT_EQ(s.y, c.y) << testing::PrintToString(c.codes);
         EXPECT_EQ(s.z, c.z) << testing::PrintToString(c.codes);
@@ -74,7 +75,8 @@ TEST_F(EngineTest, LongFractionNeverRestartsTheNumber) {
     // Counting fraction digits must not run into the "number complete" mark.
     CalcState s = fresh();
     key(s, 0x0A);
-    for (int i = 0; i < 150; ++i) key(s, 0x00);
+    for (int i = 0; i < 150; ++i)
+        key(s, 0x00);
     key(s, 0x07);
     EXPECT_EQ(s.y, 0.0);
     EXPECT_LT(s.entry_pos, ENTRY_DONE);
@@ -84,25 +86,25 @@ TEST_F(EngineTest, LongFractionNeverRestartsTheNumber) {
 
 struct StackCase {
     uint8_t code;
-    double x, y;                   // before; Z = 7, T = 8, X1 = 42
+    double x, y; // before; Z = 7, T = 8, X1 = 42
     StepResult result;
-    double ex, ey, ez, et, ex1;    // after
+    double ex, ey, ez, et, ex1; // after
 };
 
 TEST_F(EngineTest, TwoOperandCodesAndStackShuffles) {
     const StackCase cases[] = {
         {0x10, 3, 5, STEP_OK, 8, 7, 8, 8, 3},
-        {0x11, 3, 5, STEP_OK, 2, 7, 8, 8, 3},        // Y - X
+        {0x11, 3, 5, STEP_OK, 2, 7, 8, 8, 3}, // Y - X
         {0x12, 3, 5, STEP_OK, 15, 7, 8, 8, 3},
-        {0x13, 4, 6, STEP_OK, 1.5, 7, 8, 8, 4},      // Y / X
-        {0x13, 0, 6, STEP_DIV_ZERO, 0, 6, 7, 8, 0},  // X1 already holds X, stack stays
-        {0x24, 3, 2, STEP_OK, 9, 7, 8, 8, 3},        // X is the base
+        {0x13, 4, 6, STEP_OK, 1.5, 7, 8, 8, 4},     // Y / X
+        {0x13, 0, 6, STEP_DIV_ZERO, 0, 6, 7, 8, 0}, // X1 already holds X, stack stays
+        {0x24, 3, 2, STEP_OK, 9, 7, 8, 8, 3},       // X is the base
         {0x14, 3, 5, STEP_OK, 5, 3, 7, 8, 42},
-        {0x25, 3, 5, STEP_OK, 5, 7, 8, 3, 3},        // rotation
-        {0x36, 3, 5, STEP_OK, 5, 5, 7, 8, 3},        // max, no drop
-        {0x36, 5, 3, STEP_OK, 5, 3, 7, 8, 42},       // max, nothing changes
-        {0x0E, 3, 5, STEP_OK, 3, 3, 5, 7, 42},       // В↑
-        {0x0F, 3, 5, STEP_OK, 42, 3, 5, 7, 42},      // Вx
+        {0x25, 3, 5, STEP_OK, 5, 7, 8, 3, 3},   // rotation
+        {0x36, 3, 5, STEP_OK, 5, 5, 7, 8, 3},   // max, no drop
+        {0x36, 5, 3, STEP_OK, 5, 3, 7, 8, 42},  // max, nothing changes
+        {0x0E, 3, 5, STEP_OK, 3, 3, 5, 7, 42},  // В↑
+        {0x0F, 3, 5, STEP_OK, 42, 3, 5, 7, 42}, // Вx
     };
     for (const StackCase& c : cases) {
         CalcState s = fresh();
@@ -139,9 +141,9 @@ struct UnaryCase {
     int16_t angle_mode;
     double x;
     StepResult result;
-    double ex;      // X afterwards
-    double tol;     // 0: exact
-    bool saves_x1;  // X1 takes the old X
+    double ex;     // X afterwards
+    double tol;    // 0: exact
+    bool saves_x1; // X1 takes the old X
 };
 
 TEST_F(EngineTest, OneOperandCodes) {
@@ -161,7 +163,8 @@ TEST_F(EngineTest, OneOperandCodes) {
         {0x1A, 0, -1.5, STEP_ARC_DOMAIN, -1.5, 0, false},
         {0x1B, ANGLE_DEGREES, 1, STEP_OK, 45, 1e-9, false},
         {0x1C, ANGLE_DEGREES, 30, STEP_OK, 0.5, 1e-12, false},
-        {0x1C, 7, PI_CONSTANT / 6, STEP_OK, std::sin(PI_CONSTANT / 6), 0, false}, // unknown mode: radians
+        {0x1C, 7, PI_CONSTANT / 6, STEP_OK, std::sin(PI_CONSTANT / 6), 0,
+         false}, // unknown mode: radians
         {0x1D, ANGLE_GRADS, 0, STEP_OK, 1, 0, false},
         {0x1E, ANGLE_DEGREES, 45, STEP_OK, 1, 1e-9, false},
         {0x20, 0, 9, STEP_OK, PI_CONSTANT, 0, false},
@@ -218,8 +221,10 @@ TEST_F(EngineTest, AddressRegisterTakesX) {
 }
 
 TEST_F(EngineTest, CodesWithoutMeaningChangeNothingButEntry) {
-    std::vector<uint8_t> bad = {0x1F, 0x28, 0x2D, 0x2E, 0x2F, 0x3C, 0x3D, 0x3E, 0x3F, 0x55, 0x56, 0x5F};
-    for (int c = 0xF0; c <= 0xFF; ++c) bad.push_back(static_cast<uint8_t>(c));
+    std::vector<uint8_t> bad = {0x1F, 0x28, 0x2D, 0x2E, 0x2F, 0x3C,
+                                0x3D, 0x3E, 0x3F, 0x55, 0x56, 0x5F};
+    for (int c = 0xF0; c <= 0xFF; ++c)
+        bad.push_back(static_cast<uint8_t>(c));
     for (uint8_t code : bad) {
         CalcState s = fresh();
         s.x = 1, s.y = 2, s.z = 3, s.t = 4, s.x1 = 5, s.regs[3] = 6, s.entry_pos = 1;
@@ -252,9 +257,9 @@ TEST_F(EngineTest, StoreAndRecallEveryRegister) {
 }
 
 struct IndirectDataCase {
-    double reg;      // R5 before
+    double reg; // R5 before
     StepResult result;
-    int target;      // register reached, -1 none
+    int target; // register reached, -1 none
     double reg_after;
 };
 

@@ -30,11 +30,11 @@ struct DirectCase {
 
 TEST_F(EngineTest, DirectControlCodes) {
     const DirectCase cases[] = {
-        {0x50, 0, STEP_STOP, 11}, {0x51, 0, STEP_OK, 40},  {0x54, 0, STEP_OK, 11},
-        {0x57, 1, STEP_OK, 12},   {0x57, 0, STEP_OK, 40},  // x≠0
-        {0x59, 0, STEP_OK, 12},   {0x59, -1, STEP_OK, 40}, // x≥0
-        {0x5C, -1, STEP_OK, 12},  {0x5C, 0, STEP_OK, 40},  // x<0
-        {0x5E, 0, STEP_OK, 12},   {0x5E, 2, STEP_OK, 40},  // x=0
+        {0x50, 0, STEP_STOP, 11},   {0x51, 0, STEP_OK, 40},     {0x54, 0, STEP_OK, 11},
+        {0x57, 1, STEP_OK, 12},     {0x57, 0, STEP_OK, 40},  // x≠0
+        {0x59, 0, STEP_OK, 12},     {0x59, -1, STEP_OK, 40}, // x≥0
+        {0x5C, -1, STEP_OK, 12},    {0x5C, 0, STEP_OK, 40},  // x<0
+        {0x5E, 0, STEP_OK, 12},     {0x5E, 2, STEP_OK, 40},  // x=0
         {0x57, NAN_V, STEP_OK, 12}, {0x5E, NAN_V, STEP_OK, 40},
     };
     for (const DirectCase& c : cases) {
@@ -58,13 +58,15 @@ struct LoopCase {
 
 TEST_F(EngineTest, LoopCodes) {
     const LoopCase cases[] = {
-        {0x5D, 0, 3, 40, 2},  {0x5B, 1, 3, 40, 2},   {0x58, 2, 3, 40, 2},  {0x5A, 3, 3, 40, 2},
-        {0x5D, 0, 1, 12, 0},  {0x5B, 1, 1, 12, 0},   {0x58, 2, 1.5, 40, 0.5},
-        {0x5A, 3, 0.5, 12, 0}, {0x5D, 0, -3, 12, 0}, {0x5D, 0, NAN_V, 12, 0},
+        {0x5D, 0, 3, 40, 2},     {0x5B, 1, 3, 40, 2},   {0x58, 2, 3, 40, 2},
+        {0x5A, 3, 3, 40, 2},     {0x5D, 0, 1, 12, 0},   {0x5B, 1, 1, 12, 0},
+        {0x58, 2, 1.5, 40, 0.5}, {0x5A, 3, 0.5, 12, 0}, {0x5D, 0, -3, 12, 0},
+        {0x5D, 0, NAN_V, 12, 0},
     };
     for (const LoopCase& c : cases) {
         CalcState s = fresh();
-        for (int r = 0; r < REGISTER_COUNT; ++r) s.regs[r] = 1;
+        for (int r = 0; r < REGISTER_COUNT; ++r)
+            s.regs[r] = 1;
         s.regs[c.reg] = c.counter;
         load(s, {c.code, 40}, 10);
         EXPECT_EQ(step_at(s, 10), STEP_OK);
@@ -101,22 +103,17 @@ struct IndirectCase {
 
 TEST_F(EngineTest, IndirectJumpsAndTheirRegisterRules) {
     const IndirectCase cases[] = {
-        {0x74, 30.7, 1, 11, 31.7},   // К x≠0 4: goes on, R4 counts up anyway
-        {0x74, 30.7, 0, 30, 31.7},   // jumps to the old integer part
-        {0x73, 30, 0, 30, 29},       // R0..R3 count down
-        {0x77, 30, 0, 30, 30},       // R7..R15 stay
-        {0xE8, 40, 0, 11, 39},       // К x=0 8: down for every register
-        {0xE8, 40, 1, 40, 39},
-        {0xC6, 50, -1, 11, 49},      // К x<0 6
-        {0xC6, 50, 1, 50, 49},
-        {0x93, 50, 0, 11, 49},       // К x≥0 3
-        {0x93, 50, -1, 50, 49},
-        {0x95, 50, -1, 50, 51},
-        {0x88, 40, 0, 40, 40},       // К БП 8 leaves R8 alone
-        {0x82, 2.9, 0, 2, 1.9},
-        {0x86, 100, 0, 100, 101},
-        {0x80, -1, 0, 65535, -2},
-        {0x81, 65536 + 20, 0, 20, 65536 + 19},
+        {0x74, 30.7, 1, 11, 31.7}, // К x≠0 4: goes on, R4 counts up anyway
+        {0x74, 30.7, 0, 30, 31.7}, // jumps to the old integer part
+        {0x73, 30, 0, 30, 29},     // R0..R3 count down
+        {0x77, 30, 0, 30, 30},     // R7..R15 stay
+        {0xE8, 40, 0, 11, 39},     // К x=0 8: down for every register
+        {0xE8, 40, 1, 40, 39},          {0xC6, 50, -1, 11, 49}, // К x<0 6
+        {0xC6, 50, 1, 50, 49},          {0x93, 50, 0, 11, 49},  // К x≥0 3
+        {0x93, 50, -1, 50, 49},         {0x95, 50, -1, 50, 51},
+        {0x88, 40, 0, 40, 40}, // К БП 8 leaves R8 alone
+        {0x82, 2.9, 0, 2, 1.9},         {0x86, 100, 0, 100, 101},
+        {0x80, -1, 0, 65535, -2},       {0x81, 65536 + 20, 0, 20, 65536 + 19},
         {0x81, -196603, 0, 5, -196604}, // modulo 65536 of a negative value
         {0x8A, NAN_V, 0, 65535, NAN_V}, // no address: beyond program memory
         {0x8A, INF, 0, 65535, INF},
@@ -127,7 +124,8 @@ TEST_F(EngineTest, IndirectJumpsAndTheirRegisterRules) {
         s.regs[r] = c.reg;
         s.x = c.x;
         s.program[10] = c.code;
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.code) << std::dec << " R " << c.reg << " X " << c.x);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << int(c.code) << std::dec << " R " << c.reg << " X " << c.x);
         EXPECT_EQ(step_at(s, 10), STEP_OK);
         EXPECT_EQ(s.pc, c.pc);
         if (std::isnan(c.reg_after)) {
@@ -177,7 +175,8 @@ TEST_F(EngineTest, EleventhCallIsRefusedAndChangesNothing) {
     EXPECT_EQ(run_from(s, 0), STEP_BAD_CODE);
     EXPECT_EQ(s.pc, 0);
     ASSERT_EQ(s.ret_depth, RETURN_STACK_DEPTH);
-    for (int i = 0; i < RETURN_STACK_DEPTH; ++i) EXPECT_EQ(s.ret_stack[i], 1);
+    for (int i = 0; i < RETURN_STACK_DEPTH; ++i)
+        EXPECT_EQ(s.ret_stack[i], 1);
 
     // The indirect call as well, and its register stays.
     s.program[10] = 0xA5;

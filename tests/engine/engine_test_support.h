@@ -32,12 +32,14 @@ inline StepResult key(CalcState& s, uint8_t code) {
 // Keys codes in turn; the result of the last one.
 inline StepResult keys(CalcState& s, std::initializer_list<uint8_t> codes) {
     StepResult r = STEP_OK;
-    for (uint8_t c : codes) r = key(s, c);
+    for (uint8_t c : codes)
+        r = key(s, c);
     return r;
 }
 
 inline void load(CalcState& s, std::initializer_list<uint8_t> codes, uint32_t at = 0) {
-    for (uint8_t c : codes) s.program[at++] = c;
+    for (uint8_t c : codes)
+        s.program[at++] = c;
 }
 
 // A run as the front panel starts it: run_limit 255 from the given address.

@@ -123,12 +123,12 @@ TEST_F(EngineTest, DigitLogicCodes) {
         double x, y, result;
     };
     const Case cases[] = {
-        {0x38, 8.1234, 8.4321, 21301},  // 1234 or 4321 = 0x5335
-        {0x37, 8.101, 8.11, 256},       // digits 1 0 0: every cell counts
-        {0x37, 5, 8.123, 0},            // empty text against three digits
+        {0x38, 8.1234, 8.4321, 21301}, // 1234 or 4321 = 0x5335
+        {0x37, 8.101, 8.11, 256},      // digits 1 0 0: every cell counts
+        {0x37, 5, 8.123, 0},           // empty text against three digits
         {0x39, 8.5, 8.3, 6},
-        {0x3A, 8.1, 8.123, 3839},       // 14 15 15: past X's text becomes 15
-        {0x3A, 0.05, 0.05, 3747837},    // e - 0 0 2: the letter and sign cells too
+        {0x3A, 8.1, 8.123, 3839},    // 14 15 15: past X's text becomes 15
+        {0x3A, 0.05, 0.05, 3747837}, // e - 0 0 2: the letter and sign cells too
     };
     for (const Case& c : cases) {
         CalcState s = fresh();
@@ -143,9 +143,10 @@ TEST_F(EngineTest, DigitLogicCodes) {
     }
 }
 
-const char OVERFLOW_PREFIX[] = "\a\u041f\u0435\u0440\u0435\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435 "
-                               "\u043f\u0440\u0438 \u0432\u044b\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0438 "
-                               "\u0444\u0443\u043d\u043a\u0446\u0438\u0438: ";
+const char OVERFLOW_PREFIX[] =
+    "\a\u041f\u0435\u0440\u0435\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435 "
+    "\u043f\u0440\u0438 \u0432\u044b\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0438 "
+    "\u0444\u0443\u043d\u043a\u0446\u0438\u0438: ";
 
 TEST_F(EngineTest, OverflowLineAndZeroResult) {
     struct Case {
@@ -224,12 +225,14 @@ TEST_F(EngineTest, HandlerKinds) {
     MathError o{MATH_OVERFLOW, "cos", 1, 0, INF};
     EXPECT_NE(math_error_handler(o), 0);
     EXPECT_EQ(o.result, 0.0);
-    EXPECT_EQ(stdout_text(), "Special: using absolute value: pow: DOMAIN error\n" + std::string(OVERFLOW_PREFIX) + "cos:\n");
+    EXPECT_EQ(stdout_text(), "Special: using absolute value: pow: DOMAIN error\n" +
+                                 std::string(OVERFLOW_PREFIX) + "cos:\n");
 }
 
 TEST_F(EngineTest, RandomSequenceFromTheFixedSeed) {
     const double expected[] = {0.0042, 0.8468, 0.6335, 0.6501, 0.917};
-    for (double e : expected) EXPECT_DOUBLE_EQ(random_next(), e);
+    for (double e : expected)
+        EXPECT_DOUBLE_EQ(random_next(), e);
     random_reset();
     CalcState s = fresh();
     s.x = 5;

@@ -36,8 +36,10 @@ void write_bytes(const fs::path& p, const Bytes& b) {
 // A valid image whose data bytes count up, so every offset is recognisable.
 Bytes pattern_image() {
     Bytes b(PPZU_FILE_SIZE);
-    for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i) b[i] = static_cast<uint8_t>(i * 7 + i / 256);
-    for (int i = 0; i < 5; ++i) b[PPZU_DATA_SIZE + i] = static_cast<uint8_t>(PPZU_TRAILER[i]);
+    for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i)
+        b[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    for (int i = 0; i < 5; ++i)
+        b[PPZU_DATA_SIZE + i] = static_cast<uint8_t>(PPZU_TRAILER[i]);
     return b;
 }
 
@@ -76,7 +78,8 @@ TEST_F(PpzuTest, MissingImageIsCreated) {
     EXPECT_NE(ppzu_handle(), FILE_NONE);
     Bytes b = read_bytes(image_);
     ASSERT_EQ(b.size(), static_cast<size_t>(PPZU_FILE_SIZE));
-    for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i) ASSERT_EQ(b[i], 0) << i;
+    for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i)
+        ASSERT_EQ(b[i], 0) << i;
     EXPECT_EQ(std::string(b.begin() + PPZU_DATA_SIZE, b.end()), "MK52L");
 }
 
@@ -125,7 +128,8 @@ TEST_F(PpzuTest, ReadFromEitherBank) {
         s.program[9] = s.program[15] = 0xEE;
         EXPECT_EQ(transfer(s, PPZU_MODE_READ, 10, 10000005), STEP_OK);
         int32_t base = bank == 2 ? PPZU_BANK_SIZE : 0;
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(s.program[10 + i], image[base + i]) << "bank " << bank;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(s.program[10 + i], image[base + i]) << "bank " << bank;
         EXPECT_EQ(s.program[9], 0xEE);
         EXPECT_EQ(s.program[15], 0xEE);
         EXPECT_EQ(s.pc, 1);
@@ -148,7 +152,8 @@ TEST_F(PpzuTest, WriteAndEraseGoStraightToTheFile) {
         expected[20 + i] = static_cast<uint8_t>(0xA1 + i);
         expected[PPZU_BANK_SIZE + 20 + i] = static_cast<uint8_t>(0xA1 + i);
     }
-    for (int i = 0; i < 3; ++i) expected[i] = PPZU_ERASE_BYTE;
+    for (int i = 0; i < 3; ++i)
+        expected[i] = PPZU_ERASE_BYTE;
     EXPECT_EQ(read_bytes(image_), expected); // before any close
 }
 
@@ -161,16 +166,16 @@ struct RangeCase {
 
 TEST_F(PpzuTest, RangeTests) {
     const RangeCase cases[] = {
-        {PPZU_MODE_READ, 251, 10000004, true},   // up to cell 254
-        {PPZU_MODE_READ, 251, 10000005, false},  // would reach cell 255
+        {PPZU_MODE_READ, 251, 10000004, true},  // up to cell 254
+        {PPZU_MODE_READ, 251, 10000005, false}, // would reach cell 255
         {PPZU_MODE_READ, 0, 19999001, true},
-        {PPZU_MODE_READ, 0, 19999002, false},    // past the bank's end
+        {PPZU_MODE_READ, 0, 19999002, false}, // past the bank's end
         {PPZU_MODE_READ, -1, 10000001, false},
-        {PPZU_MODE_READ, -0.5, 10000001, true},  // integer part 0
+        {PPZU_MODE_READ, -0.5, 10000001, true}, // integer part 0
         {PPZU_MODE_READ, NAN_V, 10000001, false},
         {PPZU_MODE_READ, INF, 10000001, false},
         {PPZU_MODE_READ, 1e300, 10000001, false},
-        {PPZU_MODE_READ, 0, 1.23e-100, false},   // the text gives a negative count
+        {PPZU_MODE_READ, 0, 1.23e-100, false}, // the text gives a negative count
         {PPZU_MODE_WRITE, 0, 10000255, true},
         {PPZU_MODE_WRITE, 1, 10000255, false},
         {PPZU_MODE_WRITE, 0, 10000256, false},
@@ -184,16 +189,19 @@ TEST_F(PpzuTest, RangeTests) {
         {PPZU_MODE_ERASE, NAN_V, 10000001, false},
     };
     for (const RangeCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " R15 " << c.r15 << " addr " << c.addr);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " R15 " << c.r15 << " addr " << c.addr);
         ppzu_reset();
         open_pattern();
         CalcState s = fresh();
-        for (int i = 0; i < PROGRAM_SIZE; ++i) s.program[i] = 0xEE;
+        for (int i = 0; i < PROGRAM_SIZE; ++i)
+            s.program[i] = 0xEE;
         EXPECT_EQ(transfer(s, c.mode, c.r15, c.addr), c.ok ? STEP_OK : STEP_BAD_CODE);
         EXPECT_EQ(s.pc, c.ok ? 1 : 0);
         if (!c.ok) {
             EXPECT_EQ(read_bytes(image_), pattern_image());
-            for (int i = 1; i < PROGRAM_SIZE; ++i) ASSERT_EQ(s.program[i], 0xEE) << i;
+            for (int i = 1; i < PROGRAM_SIZE; ++i)
+                ASSERT_EQ(s.program[i], 0xEE) << i;
         }
         EXPECT_EQ(s.program[255], 0xEE);
         EXPECT_EQ(read_bytes(image_).size(), static_cast<size_t>(PPZU_FILE_SIZE));
@@ -206,7 +214,8 @@ TEST_F(PpzuTest, AddressesThatTransferNothing) {
         for (int16_t mode : {PPZU_MODE_ERASE, PPZU_MODE_WRITE, PPZU_MODE_READ}) {
             CalcState s = fresh();
             EXPECT_EQ(transfer(s, mode, 0, addr), STEP_OK) << addr;
-            for (int i = 1; i < PROGRAM_SIZE; ++i) ASSERT_EQ(s.program[i], 0) << i;
+            for (int i = 1; i < PROGRAM_SIZE; ++i)
+                ASSERT_EQ(s.program[i], 0) << i;
         }
     }
     CalcState s = fresh();

@@ -87,6 +87,7 @@ struct WindowTable {
     int16_t stack_count = 0;
     int16_t open_count = 0;
     WindowHandle active_window = 0;
+    uint8_t screen_slot_buffer[SCREEN_CELLS_BYTES] = {}; // slot 0's 25 x 80 buffer
 };
 
 WindowTable& win_table();

@@ -1,0 +1,7 @@
+#include "window/form_error.h"
+
+namespace mk52 {
+
+int16_t form_error = 0;
+
+} // namespace mk52

@@ -3,9 +3,10 @@
 // window takes the outline's rectangle once the user ends the interaction.
 //
 // The keyboard layer sits above the window system, so it connects itself
-// here: win_move_connect_keyboard() hands over its key reader and its
-// in_window_move flag (key_read does so before it calls win_move_active).
-// Unconnected, the move reads the DOS console itself and keeps its own flag.
+// here: win_move_connect_keyboard() hands over its key reader, its
+// in_window_move flag and the two keys of its table that end the move
+// (key_read does so before it calls win_move_active). Unconnected, the move
+// reads the DOS console itself, keeps its own flag and ends on Esc and F2.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,14 @@ namespace mk52 {
 
 using WinMoveKeyReader = int16_t (*)();
 
-void win_move_connect_keyboard(WinMoveKeyReader reader, int16_t* in_window_move);
+struct WinMoveKeyboard {
+    WinMoveKeyReader read_key = nullptr;  // the keyboard layer's key_read
+    int16_t* in_window_move = nullptr;    // its flag, 1 for the whole interaction
+    const int16_t* escape_key = nullptr;  // its escape binding
+    const int16_t* end_key = nullptr;     // its window_move_end
+};
+
+void win_move_connect_keyboard(const WinMoveKeyboard& keyboard);
 
 // Disconnects the keyboard (tests).
 void win_move_reset();

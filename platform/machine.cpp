@@ -41,7 +41,7 @@ void machine_reset(const MachineConfig& config) {
     s.config = config;
     bool mono = config.adapter == Adapter::Mono;
     switch (config.adapter) {
-    case Adapter::Colour: s.equipment = 0x0020; break;
+    case Adapter::Colour: s.equipment = config.colour_40_columns ? 0x0010 : 0x0020; break;
     case Adapter::Mono: s.equipment = 0x0030; break;
     case Adapter::Ega:
     case Adapter::Vga: s.equipment = 0x0000; break;

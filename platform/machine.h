@@ -20,6 +20,7 @@ struct MachineConfig {
     uint8_t char_height = 8;       // scan lines per row (BIOS byte 0085h on EGA/VGA)
     bool mouse_driver = true;      // an int 33h driver answers the reset
     bool multitasker = false;      // the multitasker installation check answers
+    bool colour_40_columns = false; // Colour only: equipment bits 10h (40-column start-up mode)
 };
 
 // Puts the whole PC into its power-on state for the given configuration:

@@ -154,12 +154,20 @@ TEST_F(WindowMove, ResizeIsLimitedByTheBufferAndOneTextCell) {
     // Framed, 10 buffer rows and 30 columns, shown 4 x 10.
     WindowHandle w = win_open(2, 2, 7, 13, nullptr, MOVABLE, 10, 30);
     ASSERT_GT(w, 0);
+    keyboard_state().key_filter_hook = snapshot_key;
     host.type_key(KEY_F2);
     host.type_key(KEY_END);
     for (int i = 0; i < 20; ++i) host.type_key(KEY_DOWN);
     for (int i = 0; i < 40; ++i) host.type_key(KEY_RIGHT);
     keys({KEY_RETURN, 'q'});
     EXPECT_EQ(key_read(), 'q');
+    // The outline itself stopped at the buffer's size.
+    const std::vector<std::string>& at_return = snapshots[snapshots.size() - 2].lines;
+    EXPECT_EQ(cell(at_return, 13, 2), "└");
+    EXPECT_EQ(cell(at_return, 13, 33), "┘");
+    EXPECT_EQ(cell(at_return, 14, 2), " ");
+    EXPECT_EQ(cell(at_return, 2, 34), " ");
+    keyboard_state().key_filter_hook = nullptr;
     EXPECT_EQ(rect_of(w), (Rect{2, 2, 13, 33})); // 12 rows, 32 columns with the frame
 
     host.type_key(KEY_F2);

@@ -74,6 +74,18 @@ inline int indirect_register(CalcState& s, int r) {
     return static_cast<int>(v);
 }
 
+// Out of line, so that counter and budget live in registers rather than in
+// the stack slots of the big dispatch function.
+[[gnu::noinline]] double repeat_count_down(double v, uint64_t& spare) {
+    uint64_t left = spare;
+    while (left > 0 && v > 1.0) {
+        v -= 1.0;
+        --left;
+    }
+    spare = left;
+    return v;
+}
+
 // spare: how many further steps the caller allows this one to take. A loop
 // instruction that jumps to itself repeats with nothing but its counter
 // changing, so within a run it counts down in a machine register instead of
@@ -83,12 +95,7 @@ inline StepResult loop(CalcState& s, uint32_t& pc, int reg, uint8_t target, uint
     double v = s.regs[reg];
     if (v > 1.0) {
         v -= 1.0;
-        if (target == pc) {
-            while (spare > 0 && v > 1.0) {
-                v -= 1.0;
-                --spare;
-            }
-        }
+        if (target == pc) v = repeat_count_down(v, spare);
         s.regs[reg] = v;
         return go_to(pc, target);
     }

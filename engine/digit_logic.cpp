@@ -22,6 +22,7 @@ int mantissa_digits(double v, char (&buffer)[DIGIT_TEXT_BUFFER]) {
         }
         buffer[n++] = *p;
     }
+    buffer[n] = '\0';
     return n;
 }
 

@@ -35,7 +35,8 @@ KeyCode take_key() {
     uint8_t byte;
     if (k.pending_count > 0) {
         KeyCode pushed = k.pending[0];
-        for (int i = 1; i < k.pending_count; ++i) k.pending[i - 1] = k.pending[i];
+        for (int i = 1; i < k.pending_count; ++i)
+            k.pending[i - 1] = k.pending[i];
         --k.pending_count;
         k.last_key_extended = (pushed & KEY_EXTENDED) != 0 ? 1 : 0;
         // Only the low byte counts, so a pushed code always comes back as a
@@ -64,11 +65,19 @@ void connect_window_move() {
 
 } // namespace
 
-KeyboardState& keyboard_state() { return keyboard.state; }
-KeyBindings& key_bindings() { return keyboard.bindings; }
-int16_t& window_move_end() { return keyboard.window_move_end; }
+KeyboardState& keyboard_state() {
+    return keyboard.state;
+}
+KeyBindings& key_bindings() {
+    return keyboard.bindings;
+}
+int16_t& window_move_end() {
+    return keyboard.window_move_end;
+}
 
-void keyboard_reset() { keyboard = KeyboardModule{}; }
+void keyboard_reset() {
+    keyboard = KeyboardModule{};
+}
 
 int16_t key_available() {
     if (keyboard.state.pending_count > 0) return 1;

@@ -48,7 +48,7 @@ using KeyHelpHandler = void (*)();
 struct KeyboardState {
     KeyCode pending[PENDING_KEYS_MAX] = {}; // pushed-back keys, oldest first
     int16_t pending_count = 0;
-    int16_t last_key_extended = 0; // the last code key_read produced was extended
+    int16_t last_key_extended = 0;           // the last code key_read produced was extended
     KeyFilterHook key_filter_hook = nullptr; // may replace a key, or swallow it with 0
     KeyIdleHook idle_hook = nullptr;         // called while key_read waits
     KeyHelpHandler help_handler = nullptr;   // called for the help key

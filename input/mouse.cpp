@@ -55,9 +55,13 @@ uint16_t widened(int value, int by) {
 
 } // namespace
 
-MouseState& mouse_state() { return state; }
+MouseState& mouse_state() {
+    return state;
+}
 
-void mouse_reset() { state = MouseState{}; }
+void mouse_reset() {
+    state = MouseState{};
+}
 
 void mouse_init() {
     MouseState& m = state;

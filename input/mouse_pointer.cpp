@@ -7,15 +7,13 @@
 namespace mk52 {
 
 const uint32_t POINTER_MASK[16] = {
-    0x3FFFFFFF, 0x1FFFFFFF, 0x0FFFFFFF, 0x07FFFFFF, 0x03FFFFFF, 0x01FFFFFF,
-    0x00FFFFFF, 0x007FFFFF, 0x003FFFFF, 0x007FFFFF, 0x01FFFFFF, 0x10FFFFFF,
-    0xB0FFFFFF, 0xF87FFFFF, 0xF87FFFFF, 0xFCFFFFFF,
+    0x3FFFFFFF, 0x1FFFFFFF, 0x0FFFFFFF, 0x07FFFFFF, 0x03FFFFFF, 0x01FFFFFF, 0x00FFFFFF, 0x007FFFFF,
+    0x003FFFFF, 0x007FFFFF, 0x01FFFFFF, 0x10FFFFFF, 0xB0FFFFFF, 0xF87FFFFF, 0xF87FFFFF, 0xFCFFFFFF,
 };
 
 const uint32_t POINTER_IMAGE[16] = {
-    0x00000000, 0x40000000, 0x60000000, 0x70000000, 0x78000000, 0x7C000000,
-    0x7E000000, 0x7F000000, 0x7F800000, 0x7F000000, 0x7C000000, 0x46000000,
-    0x06000000, 0x03000000, 0x03000000, 0x00000000,
+    0x00000000, 0x40000000, 0x60000000, 0x70000000, 0x78000000, 0x7C000000, 0x7E000000, 0x7F000000,
+    0x7F800000, 0x7F000000, 0x7C000000, 0x46000000, 0x06000000, 0x03000000, 0x03000000, 0x00000000,
 };
 
 namespace {
@@ -36,7 +34,8 @@ uint32_t glyph_word(const uint8_t bytes[4]) {
 }
 
 void set_glyph_word(uint8_t bytes[4], uint32_t word) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
 // Plane 2 (the font) mapped at A000h for reading.
@@ -70,9 +69,9 @@ void save_grid(MouseState& m) {
             int row = m.grid_row + r, column = m.grid_column + c;
             // Cells beyond the screen edge are not saved; their glyphs are
             // composed from code 0 and never shown.
-            m.grid_chars[3 * r + c] =
-                cell_exists(m, row, column) ? video_peek(m.video_segment, cell_offset(m, row, column))
-                                            : 0;
+            m.grid_chars[3 * r + c] = cell_exists(m, row, column)
+                                          ? video_peek(m.video_segment, cell_offset(m, row, column))
+                                          : 0;
         }
 }
 
@@ -164,16 +163,20 @@ void graphic_pointer_erase(MouseState& m) {
 }
 
 void pointer_draw(MouseState& m) {
-    if (m.graphic_pointer) graphic_pointer_draw(m);
-    else colour_pointer_draw(m);
+    if (m.graphic_pointer)
+        graphic_pointer_draw(m);
+    else
+        colour_pointer_draw(m);
     m.drawn_column = m.pointer_column;
     m.drawn_row = m.pointer_row;
     m.drawn = 1;
 }
 
 void pointer_erase(MouseState& m) {
-    if (m.graphic_pointer) graphic_pointer_erase(m);
-    else colour_pointer_erase(m);
+    if (m.graphic_pointer)
+        graphic_pointer_erase(m);
+    else
+        colour_pointer_erase(m);
 }
 
 } // namespace mk52

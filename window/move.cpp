@@ -113,15 +113,20 @@ bool step(Rect& r, int16_t key, bool resize, const Rect& limit, int16_t f2, int1
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-void win_move_connect_keyboard(const WinMoveKeyboard& keyboard) { move_state.keyboard = keyboard; }
+void win_move_connect_keyboard(const WinMoveKeyboard& keyboard) {
+    move_state.keyboard = keyboard;
+}
 
-void win_move_reset() { move_state = MoveState{}; }
+void win_move_reset() {
+    move_state = MoveState{};
+}
 
 int16_t win_move_interact(int16_t* top, int16_t* left, int16_t* bottom, int16_t* right,
                           int16_t limit_top, int16_t limit_left, int16_t limit_bottom,
@@ -193,8 +198,8 @@ int16_t win_move_active(WindowHandle handle) {
     int16_t* flag = in_window_move_flag();
     *flag = 1;
     int16_t top = w.top, left = w.left, bottom = w.bottom, right = w.right;
-    win_move_interact(&top, &left, &bottom, &right, 0, 0, 24, 79, w.frame_attr,
-                      win_frame_width(w), w.rows, w.cols, default_end_key());
+    win_move_interact(&top, &left, &bottom, &right, 0, 0, 24, 79, w.frame_attr, win_frame_width(w),
+                      w.rows, w.cols, default_end_key());
     win_set_rect(handle, top, left, bottom, right);
     *flag = 0;
     return 0;

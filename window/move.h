@@ -16,10 +16,10 @@ namespace mk52 {
 using WinMoveKeyReader = int16_t (*)();
 
 struct WinMoveKeyboard {
-    WinMoveKeyReader read_key = nullptr;  // the keyboard layer's key_read
-    int16_t* in_window_move = nullptr;    // its flag, 1 for the whole interaction
-    const int16_t* escape_key = nullptr;  // its escape binding
-    const int16_t* end_key = nullptr;     // its window_move_end
+    WinMoveKeyReader read_key = nullptr; // the keyboard layer's key_read
+    int16_t* in_window_move = nullptr;   // its flag, 1 for the whole interaction
+    const int16_t* escape_key = nullptr; // its escape binding
+    const int16_t* end_key = nullptr;    // its window_move_end
 };
 
 void win_move_connect_keyboard(const WinMoveKeyboard& keyboard);

@@ -48,7 +48,8 @@ TEST_F(Keyboard, ConsoleBytesBecomeKeyCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint8_t b : c.bytes) host.type(std::string(1, static_cast<char>(b)));
+        for (uint8_t b : c.bytes)
+            host.type(std::string(1, static_cast<char>(b)));
         EXPECT_EQ(key_read(), c.code);
         EXPECT_EQ(keyboard_state().last_key_extended, c.extended);
     }
@@ -104,7 +105,9 @@ TEST_F(Keyboard, WaitingBlocksInTheHostInsteadOfPolling) {
 }
 
 int idle_calls = 0;
-void count_idle() { ++idle_calls; }
+void count_idle() {
+    ++idle_calls;
+}
 
 TEST_F(Keyboard, IdleHookRunsWhileWaiting) {
     idle_calls = 0;
@@ -193,11 +196,11 @@ TEST_F(Keyboard, BindingsDefaults) {
     const KeyBindings& b = key_bindings();
     const int16_t expected[] = {328, 336, 333, 331, 328, 336, 337, 329, 335, 327, 373,
                                 375, 8,   339, 338, 10,  27,  315, 316, 339, 46,  36};
-    const int16_t actual[] = {b.prev_field,   b.next_field,      b.cursor_right,  b.cursor_left,
-                              b.cursor_up,    b.cursor_down,     b.page_down,     b.page_up,
-                              b.list_next,    b.list_prev,       b.list_page_down, b.list_page_up,
-                              b.backspace,    b.delete_char,     b.insert_toggle, b.accept,
-                              b.escape,       b.help,            b.window_move,   b.decimal_key,
+    const int16_t actual[] = {b.prev_field,    b.next_field,     b.cursor_right,   b.cursor_left,
+                              b.cursor_up,     b.cursor_down,    b.page_down,      b.page_up,
+                              b.list_next,     b.list_prev,      b.list_page_down, b.list_page_up,
+                              b.backspace,     b.delete_char,    b.insert_toggle,  b.accept,
+                              b.escape,        b.help,           b.window_move,    b.decimal_key,
                               b.decimal_point, b.currency_symbol};
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i)
         EXPECT_EQ(actual[i], expected[i]) << i;

@@ -15,7 +15,9 @@
 namespace mk52 {
 namespace {
 
-MachineConfig colour_machine() { return MachineConfig{}; }
+MachineConfig colour_machine() {
+    return MachineConfig{};
+}
 
 MachineConfig vga_machine() {
     MachineConfig c;
@@ -26,7 +28,8 @@ MachineConfig vga_machine() {
 
 // Delivers every scripted report, as the program's waits would.
 void pump(HeadlessHost& h) {
-    while (!h.script_empty()) dos_idle(0);
+    while (!h.script_empty())
+        dos_idle(0);
 }
 
 void put_cell(int row, int column, uint8_t ch, uint8_t attr) {
@@ -157,7 +160,8 @@ TEST_F(Mouse, RingHoldsFifteenEventsInOrder) {
         got.push_back(e.events);
     }
     ASSERT_EQ(got.size(), 15u);
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], i % 2 == 0 ? 2 : 16) << i;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], i % 2 == 0 ? 2 : 16) << i;
 }
 
 TEST_F(Mouse, PressWithMovementQueuesTheButtonBitsOnly) {
@@ -222,7 +226,8 @@ TEST_F(Mouse, ColourSwapRotatesTheAttribute) {
     const Case cases[] = {{0x07, 0x70}, {0x1E, 0x61}, {0x8F, 0x78}, {0xF0, 0x0F}, {0x4A, 0x24}};
     HeadlessHost h;
     mouse_init();
-    for (int i = 0; i < 5; ++i) put_cell(3, 10 + i, 'x', cases[i].attr);
+    for (int i = 0; i < 5; ++i)
+        put_cell(3, 10 + i, 'x', cases[i].attr);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         h.mouse_move(10 + i, 3);
@@ -336,9 +341,8 @@ TEST_F(Mouse, ShutdownErasesAndRemovesTheCallback) {
 // The arrow as drawn, from its hot spot: '#' white (image), 'o' black (mask
 // cleared), '.' the screen shows through. Columns beyond these are clear.
 const char* const ARROW[16] = {
-    "oo..........", "o#o.........", "o##o........", "o###o.......",
-    "o####o......", "o#####o.....", "o######o....", "o#######o...",
-    "o########o..", "o#######o...", "o#####o.....", "o#o.o##o....",
+    "oo..........", "o#o.........", "o##o........", "o###o.......", "o####o......", "o#####o.....",
+    "o######o....", "o#######o...", "o########o..", "o#######o...", "o#####o.....", "o#o.o##o....",
     ".o..o##o....", ".....o##o...", ".....o##o...", "......oo....",
 };
 
@@ -368,7 +372,8 @@ void expect_composed_block(const uint8_t chars[9], int d, int f, int height) {
 TEST_F(Mouse, GraphicPointerPaintsTheArrowIntoTheBlockGlyphs) {
     HeadlessHost h(vga_machine());
     const uint8_t chars[9] = {'A', 'B', 'C', 'k', 0xB3, 0xDB, '1', ' ', 0xFE};
-    for (int i = 0; i < 9; ++i) put_cell(10 + i / 3, 30 + i % 3, chars[i], 0x1E);
+    for (int i = 0; i < 9; ++i)
+        put_cell(10 + i / 3, 30 + i % 3, chars[i], 0x1E);
     mouse_init();
     struct Offset {
         int d, f;
@@ -387,7 +392,8 @@ TEST_F(Mouse, GraphicPointerPaintsTheArrowIntoTheBlockGlyphs) {
         EXPECT_EQ(vga_read(0x41 * 32), 0);
         h.mouse_move(0, 0);
         pump(h);
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(h.char_at(10 + i / 3, 30 + i % 3), chars[i]);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(h.char_at(10 + i / 3, 30 + i % 3), chars[i]);
     }
     mouse_hide();
     EXPECT_EQ(h.char_at(0, 0), ' ');
@@ -397,7 +403,8 @@ TEST_F(Mouse, GraphicPointerPaintsTheArrowIntoTheBlockGlyphs) {
 TEST_F(Mouse, GraphicBlockIsCutAtTheRightAndBottomEdges) {
     HeadlessHost h(vga_machine());
     for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c) put_cell(r, c, static_cast<uint8_t>('a' + (r + c) % 26), 7);
+        for (int c = 0; c < 80; ++c)
+            put_cell(r, c, static_cast<uint8_t>('a' + (r + c) % 26), 7);
     std::string before = h.screen_text();
     mouse_init();
 

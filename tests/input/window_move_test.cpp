@@ -54,10 +54,12 @@ std::string cell(const std::vector<std::string>& lines, int row, int col) {
     size_t i = 0;
     for (int c = 0; c < col; ++c) {
         ++i;
-        while (i < line.size() && (static_cast<uint8_t>(line[i]) & 0xC0) == 0x80) ++i;
+        while (i < line.size() && (static_cast<uint8_t>(line[i]) & 0xC0) == 0x80)
+            ++i;
     }
     size_t j = i + 1;
-    while (j < line.size() && (static_cast<uint8_t>(line[j]) & 0xC0) == 0x80) ++j;
+    while (j < line.size() && (static_cast<uint8_t>(line[j]) & 0xC0) == 0x80)
+        ++j;
     return line.substr(i, j - i);
 }
 
@@ -78,7 +80,8 @@ struct WindowMove : testing::Test {
         watched = nullptr;
     }
     void keys(std::initializer_list<int> codes) {
-        for (int c : codes) host.type_key(c);
+        for (int c : codes)
+            host.type_key(c);
     }
 };
 
@@ -131,19 +134,24 @@ TEST_F(WindowMove, OutlineStopsAtTheScreenEdges) {
     };
     const Case cases[] = {
         {"top left", {0, 0, 4, 9}, {KEY_UP, KEY_LEFT, KEY_UP, KEY_LEFT}, {0, 0, 4, 9}},
-        {"bottom right", {20, 68, 23, 78}, {KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_RIGHT},
+        {"bottom right",
+         {20, 68, 23, 78},
+         {KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_RIGHT},
          {21, 69, 24, 79}},
-        {"back and forth", {10, 10, 12, 12}, {KEY_UP, KEY_DOWN, KEY_DOWN, KEY_LEFT},
+        {"back and forth",
+         {10, 10, 12, 12},
+         {KEY_UP, KEY_DOWN, KEY_DOWN, KEY_LEFT},
          {11, 9, 13, 11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         win_reset();
-        WindowHandle w = win_open(c.start.top, c.start.left, c.start.bottom, c.start.right,
-                                  nullptr, MOVABLE, 0, 0);
+        WindowHandle w = win_open(c.start.top, c.start.left, c.start.bottom, c.start.right, nullptr,
+                                  MOVABLE, 0, 0);
         ASSERT_GT(w, 0);
         host.type_key(KEY_F2);
-        for (int k : c.keys) host.type_key(k);
+        for (int k : c.keys)
+            host.type_key(k);
         keys({KEY_RETURN, 'q'});
         EXPECT_EQ(key_read(), 'q');
         EXPECT_EQ(rect_of(w), c.end);
@@ -157,8 +165,10 @@ TEST_F(WindowMove, ResizeIsLimitedByTheBufferAndOneTextCell) {
     keyboard_state().key_filter_hook = snapshot_key;
     host.type_key(KEY_F2);
     host.type_key(KEY_END);
-    for (int i = 0; i < 20; ++i) host.type_key(KEY_DOWN);
-    for (int i = 0; i < 40; ++i) host.type_key(KEY_RIGHT);
+    for (int i = 0; i < 20; ++i)
+        host.type_key(KEY_DOWN);
+    for (int i = 0; i < 40; ++i)
+        host.type_key(KEY_RIGHT);
     keys({KEY_RETURN, 'q'});
     EXPECT_EQ(key_read(), 'q');
     // The outline itself stopped at the buffer's size.
@@ -172,8 +182,10 @@ TEST_F(WindowMove, ResizeIsLimitedByTheBufferAndOneTextCell) {
 
     host.type_key(KEY_F2);
     host.type_key(KEY_END);
-    for (int i = 0; i < 20; ++i) host.type_key(KEY_UP);
-    for (int i = 0; i < 40; ++i) host.type_key(KEY_LEFT);
+    for (int i = 0; i < 20; ++i)
+        host.type_key(KEY_UP);
+    for (int i = 0; i < 40; ++i)
+        host.type_key(KEY_LEFT);
     keys({KEY_END, KEY_RIGHT, KEY_RETURN, 'q'}); // back to moving for one step
     EXPECT_EQ(key_read(), 'q');
     EXPECT_EQ(rect_of(w), (Rect{2, 3, 4, 5})); // one text row and column
@@ -227,7 +239,8 @@ TEST_F(WindowMove, HiddenOrFixedWindowsRefuse) {
 TEST_F(WindowMove, WithoutAPromptSlotNothingMoves) {
     WindowHandle w = win_open(5, 5, 10, 20, nullptr, MOVABLE, 0, 0);
     ASSERT_GT(w, 0);
-    for (int i = 1; i < MAX_WINDOWS; ++i) ASSERT_GT(win_open(0, 0, 3, 3, nullptr, 0, 0, 0), 0);
+    for (int i = 1; i < MAX_WINDOWS; ++i)
+        ASSERT_GT(win_open(0, 0, 3, 3, nullptr, 0, 0, 0), 0);
     win_select(w);
     keys({KEY_F2, KEY_RIGHT, 'q'});
     EXPECT_EQ(key_read(), KEY_RIGHT); // the interaction never read it
@@ -244,7 +257,7 @@ TEST_F(WindowMove, SetRectChecksAndCutsToTheBuffer) {
         int16_t result;
     };
     const Case refused[] = {
-        {{5, 5, 6, 20}, -2},  {{5, 5, 10, 6}, -2},  {{-1, 5, 10, 20}, -2},
+        {{5, 5, 6, 20}, -2},   {{5, 5, 10, 6}, -2},  {{-1, 5, 10, 20}, -2},
         {{5, -1, 10, 20}, -2}, {{5, 5, 25, 20}, -2}, {{5, 5, 10, 80}, -2},
     };
     for (const Case& c : refused) {

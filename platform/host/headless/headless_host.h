@@ -107,7 +107,6 @@ class HeadlessHost final : public Host {
     bool sounding_ = false;
     uint32_t tone_hz_ = 0;
     uint32_t tone_start_ = 0;
-    [[maybe_unused]] uint16_t buttons_ = 0;
     int fallback_key_ = -1;
 };
 

@@ -1,0 +1,68 @@
+#include "panel/calculator_main.h"
+
+#include "engine/ppzu.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "panel/face.h"
+#include "panel/key_loop.h"
+#include "panel/panel_state.h"
+#include "platform/files.h"
+#include "window/output.h"
+#include "window/video.h"
+#include "window/windows.h"
+
+namespace mk52 {
+
+namespace {
+
+// Every module back to its start values, so that a second run in the same
+// process (the tests) starts exactly like the first.
+void reset_modules() {
+    keyboard_reset();
+    mouse_reset();
+    output_reset();
+    win_reset();
+    vid_reset();
+    ppzu_reset();
+    panel_reset();
+}
+
+void start_up(PanelState& p) {
+    mouse_init();
+    mouse_show();
+    mouse_hide(); // the pointer stays hidden while the screen is built
+
+    vid_init(0);
+    draw_face(p);
+
+    // Both calculators as at power-on: everything 0, entry_pos ENTRY_DONE,
+    // automatic mode, bank 1.
+    panel_reset_calculators(p);
+    ppzu_set_bank(0);
+
+    // Without the file the transfers fail; start-up goes on regardless.
+    ppzu_open(PPZU_FILE_NAME);
+
+    if (mouse_state().mouse_present != 0) mouse_show();
+}
+
+void shut_down() {
+    mouse_hide();
+    mouse_shutdown();
+    ppzu_close();
+    file_close_all();
+    win_shutdown(1);
+}
+
+} // namespace
+
+int calculator_main() {
+    reset_modules();
+    PanelState& p = panel_state();
+    start_up(p);
+    key_loop(p);
+    shut_down();
+    return 0;
+}
+
+} // namespace mk52

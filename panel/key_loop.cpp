@@ -1,0 +1,223 @@
+#include "panel/key_loop.h"
+
+#include "engine/calc_step.h"
+#include "engine/ppzu.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "panel/calc_keys.h"
+#include "panel/display.h"
+#include "panel/key_table.h"
+#include "panel/program_files.h"
+#include "panel/run_control.h"
+#include "panel/sound.h"
+#include "window/windows.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace mk52 {
+
+namespace {
+
+int16_t toggled(int16_t value) { return value == 0 ? 2 : 0; }
+
+int16_t stepped(int16_t value) { return value >= 2 || value < 0 ? 0 : static_cast<int16_t>(value + 1); }
+
+Prefix prefix_of(const PanelState& p) {
+    if (p.prefix_f == 1) return Prefix::F;
+    if (p.prefix_k == 1) return Prefix::K;
+    return Prefix::None;
+}
+
+void clear_prefixes(PanelState& p) { p.prefix_f = p.prefix_k = 0; }
+
+// The registers-to-mode fields (regs .. prog_mode) and the rest of the record
+// after them (ret_stack .. ppzu_addr).
+void copy_working_fields(CalcState& to, const CalcState& from) {
+    std::memcpy(to.regs, from.regs, sizeof to.regs);
+    to.x = from.x;
+    to.y = from.y;
+    to.z = from.z;
+    to.t = from.t;
+    to.x1 = from.x1;
+    to.ppzu_mode = from.ppzu_mode;
+    to.angle_mode = from.angle_mode;
+    to.dp_switch = from.dp_switch;
+    to.prog_mode = from.prog_mode;
+}
+
+void copy_run_fields(CalcState& to, const CalcState& from) {
+    copy_working_fields(to, from);
+    std::memcpy(to.ret_stack, from.ret_stack, sizeof to.ret_stack);
+    to.ret_depth = from.ret_depth;
+    to.run_limit = from.run_limit;
+    to.entry_pos = from.entry_pos;
+    to.ppzu_addr = from.ppzu_addr;
+}
+
+// Two digits set the program address 0..99; anything else is refused.
+void address_entry(PanelState& p) {
+    int address = 0;
+    for (int i = 0; i < 2; ++i) {
+        const KeyCode k = read_calc_key();
+        if (k < '0' || k > '9') {
+            sound_refusal();
+            return;
+        }
+        address = address * 10 + (k - '0');
+    }
+    p.program_state.pc = static_cast<uint16_t>(address);
+}
+
+// A register family code: the next key names the register, else refusal
+// with the prefix kept.
+void register_code(PanelState& p, uint8_t base) {
+    const int16_t r = register_of_key(read_calc_key());
+    if (r < 0) {
+        sound_refusal();
+        return;
+    }
+    clear_prefixes(p);
+    p.code = static_cast<uint8_t>(base + r);
+    store_or_execute(p, p.code);
+}
+
+// The function keys: true when key was one (the loop then skips the redraw).
+bool function_key(PanelState& p, KeyCode key) {
+    switch (key) {
+    case KEY_F1:
+    case KEY_F5:
+    case KEY_F6: return true;
+    case KEY_F3: save_program(p.program_state); return true;
+    case KEY_F4: load_program(p.program_state); return true;
+    default: return false;
+    }
+}
+
+bool panel_toggle(PanelState& p, KeyCode key) {
+    switch (key) {
+    case 'D': p.display_switch = toggled(p.display_switch); return true;
+    case 'O': p.power_switch = toggled(p.power_switch); return true;
+    case 'N': ppzu_set_bank(toggled(ppzu_bank())); return true;
+    default: return false;
+    }
+}
+
+// One translated key; false when the program is to end.
+bool act_on(PanelState& p, KeyCode key) {
+    const bool programming = p.live_state.prog_mode == 1;
+    const Prefix prefix = prefix_of(p);
+    const Translation t = translate_key(key, prefix, programming);
+    CalcState& program = p.program_state;
+    CalcState& live = p.live_state;
+
+    switch (t.action) {
+    case KeyAction::Refuse: sound_refusal(); break;
+    case KeyAction::Code:
+        clear_prefixes(p);
+        p.code = t.code;
+        store_or_execute(p, t.code);
+        break;
+    case KeyAction::RegisterCode: register_code(p, t.code); break;
+    case KeyAction::ClearF: clear_prefixes(p); break;
+    case KeyAction::SetF:
+        p.prefix_f = 1;
+        p.prefix_k = 0;
+        break;
+    case KeyAction::SetK:
+        p.prefix_k = 1;
+        p.prefix_f = 0;
+        break;
+    case KeyAction::AutoMode:
+        clear_prefixes(p);
+        live.prog_mode = 0;
+        break;
+    case KeyAction::ProgMode:
+        clear_prefixes(p);
+        live.prog_mode = 1;
+        break;
+    case KeyAction::EnterExponent: enter_exponent(p); break;
+    case KeyAction::RunProgram: return run_program(p);
+    case KeyAction::AddressEntry: address_entry(p); break;
+    case KeyAction::AddressZero: program.pc = 0; break;
+    case KeyAction::SingleStep: single_step(p); break;
+    // Nothing wraps the address here; the programming display does, and the
+    // engine refuses to step outside program memory.
+    case KeyAction::AddressForward: ++program.pc; break;
+    case KeyAction::AddressBack: --program.pc; break;
+    case KeyAction::StepPpzuMode: live.ppzu_mode = stepped(live.ppzu_mode); break;
+    case KeyAction::StepAngleMode: live.angle_mode = stepped(live.angle_mode); break;
+    case KeyAction::ToggleDp: live.dp_switch = toggled(live.dp_switch); break;
+    }
+    return true;
+}
+
+} // namespace
+
+void store_or_execute(PanelState& p, uint8_t code) {
+    if (p.live_state.prog_mode == 1) {
+        CalcState& s = p.program_state;
+        // The redraw before every key has wrapped the address; the mask only
+        // keeps a caller that skipped it inside program memory.
+        s.program[s.pc % PROGRAM_SIZE] = code;
+        s.pc = static_cast<uint16_t>(s.pc % PROGRAM_SIZE + 1);
+        return;
+    }
+    CalcState& live = p.live_state;
+    live.pc = 0;
+    live.program[0] = code;
+    echo_code(p, code);
+    calc_step(live);
+}
+
+void enter_exponent(PanelState& p) {
+    int e = 0;
+    for (;;) {
+        show_exponent(p, e);
+        const KeyCode k = read_calc_key();
+        if (k >= '0' && k <= '9') {
+            e = (10 * e + (k - '0')) % 100;
+            continue;
+        }
+        key_push(k); // a full queue loses it
+        p.live_state.x *= std::pow(10.0, static_cast<double>(e));
+        return;
+    }
+}
+
+bool run_program(PanelState& p) {
+    CalcState& program = p.program_state;
+    copy_run_fields(program, p.live_state);
+    program.run_limit = 255;
+    const RunEnd end = run_stoppable(program);
+    p.live_state = program;
+    return end != RunEnd::Quit;
+}
+
+void single_step(PanelState& p) {
+    copy_working_fields(p.program_state, p.live_state);
+    calc_step(p.program_state);
+    copy_working_fields(p.live_state, p.program_state);
+}
+
+void key_loop(PanelState& p) {
+    bool redraw = true;
+    for (;;) {
+        if (redraw) redraw_panel(p);
+        redraw = true;
+        const KeyCode k = read_calc_key();
+        if (k == KEY_ESC) return;
+        echo_key(p, k);
+        if (panel_toggle(p, k)) continue;
+        if (function_key(p, k)) {
+            // As the end of a redraw leaves it, without redrawing.
+            win_select(p.face_window);
+            if (mouse_state().mouse_present != 0) mouse_show();
+            redraw = false;
+            continue;
+        }
+        if (!act_on(p, k)) return;
+    }
+}
+
+} // namespace mk52

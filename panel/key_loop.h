@@ -1,0 +1,31 @@
+// The key loop: each pass redraws the face, reads one calculator key and
+// turns it into a panel action or an instruction code that is stored
+// (programming mode) or executed at once (automatic mode).
+#pragma once
+
+#include "panel/panel_state.h"
+
+#include <cstdint>
+
+namespace mk52 {
+
+// Runs until Esc (typed, clicked on the close box, or ending an exponent or
+// a run).
+void key_loop(PanelState& p);
+
+// Stores the code at the program address (programming mode) or executes it
+// on the live state (automatic mode).
+void store_or_execute(PanelState& p, uint8_t code);
+
+// Automatic ВП: reads exponent digits, hands back the key that ends them and
+// scales X. 
+void enter_exponent(PanelState& p);
+
+// Automatic С/П: runs the program state with the live registers and copies
+// the result back. False when Esc stopped the run: the program then quits.
+bool run_program(PanelState& p);
+
+// Automatic ПП: one instruction of the program on the live registers.
+void single_step(PanelState& p);
+
+} // namespace mk52

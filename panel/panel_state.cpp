@@ -1,0 +1,34 @@
+#include "panel/panel_state.h"
+
+namespace mk52 {
+
+namespace {
+
+struct PanelModule {
+    PanelState panel;
+    int16_t display_attr = DISPLAY_ATTR_START;
+};
+
+PanelModule module_state;
+
+} // namespace
+
+PanelState& panel_state() { return module_state.panel; }
+
+int16_t& display_attr() { return module_state.display_attr; }
+
+void panel_reset_calculators(PanelState& p) {
+    calc_clear(p.program_state);
+    calc_clear(p.live_state);
+    p.prefix_f = p.prefix_k = 0;
+    p.display_switch = p.power_switch = 0;
+    p.code = 0;
+}
+
+void panel_reset() {
+    module_state = PanelModule{};
+    calc_clear(module_state.panel.program_state);
+    calc_clear(module_state.panel.live_state);
+}
+
+} // namespace mk52

@@ -1,0 +1,42 @@
+#include "panel/sound.h"
+
+#include "platform/dos.h"
+#include "platform/ports.h"
+
+namespace mk52 {
+
+void sound_tone(int16_t frequency_hz, int16_t duration_ms) {
+    // A negative frequency is no tone the timer can make: treat it as silence
+    // rather than divide by a nonsense value.
+    const bool sounding = frequency_hz > 0;
+    uint8_t gate = 0;
+    if (sounding) {
+        if (duration_ms < MIN_TONE_MS) duration_ms = MIN_TONE_MS;
+        uint32_t divisor = TIMER_CLOCK_HZ / static_cast<uint32_t>(frequency_hz);
+        // Below about 19 Hz the divisor no longer fits the counter's 16 bits;
+        // the lowest tone the timer can make stands in.
+        if (divisor > 0xFFFF) divisor = 0xFFFF;
+        port_out(PORT_TIMER_COMMAND, 0xB6); // channel 2, both bytes, square wave
+        port_out(PORT_TIMER2, static_cast<uint8_t>(divisor & 0xFF));
+        port_out(PORT_TIMER2, static_cast<uint8_t>((divisor >> 8) & 0xFF));
+        gate = port_in(PORT_SPEAKER_GATE);
+        port_out(PORT_SPEAKER_GATE, static_cast<uint8_t>(gate | 0x03));
+    }
+    wait_ms(duration_ms);
+    if (sounding) port_out(PORT_SPEAKER_GATE, gate);
+}
+
+void wait_ms(int32_t duration_ms) {
+    if (duration_ms <= 0) return;
+    // 32-bit wrap-around arithmetic, as the clock itself wraps.
+    const uint32_t deadline = dos_clock_ms() + static_cast<uint32_t>(duration_ms);
+    while (static_cast<int32_t>(deadline - dos_clock_ms()) > 0) dos_sleep_until(deadline);
+}
+
+void key_click() { sound_tone(KEY_CLICK_HZ, KEY_CLICK_MS); }
+
+void sound_refusal() {
+    for (int16_t hz : REFUSAL_TONES_HZ) sound_tone(hz, REFUSAL_TONE_MS);
+}
+
+} // namespace mk52

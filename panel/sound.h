@@ -1,0 +1,29 @@
+// Tones on the PC speaker (timer channel 2 and the speaker gate) and the
+// millisecond wait behind them.
+#pragma once
+
+#include <cstdint>
+
+namespace mk52 {
+
+// Shortest tone the user hears: a shorter request is lengthened to this.
+constexpr int16_t MIN_TONE_MS = 75;
+constexpr int16_t KEY_CLICK_HZ = 100;
+constexpr int16_t KEY_CLICK_MS = 1;
+constexpr int16_t REFUSAL_TONE_MS = 20;
+constexpr int16_t REFUSAL_TONES_HZ[4] = {100, 300, 200, 300};
+
+// Sounds frequency_hz for duration_ms (at least MIN_TONE_MS); with frequency
+// 0 only waits.
+void sound_tone(int16_t frequency_hz, int16_t duration_ms);
+
+// Waits duration_ms on the PC clock without spinning.
+void wait_ms(int32_t duration_ms);
+
+// The acknowledgement of an accepted key.
+void key_click();
+
+// The four-tone signal of a refused key.
+void sound_refusal();
+
+} // namespace mk52

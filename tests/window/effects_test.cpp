@@ -10,6 +10,8 @@ struct EffectCase {
     uint32_t open_ms, close_ms; // steps x pause: units x 20 us
 };
 
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+
 class EffectTiming : public WindowTest, public ::testing::WithParamInterface<EffectCase> {};
 
 TEST_P(EffectTiming, StepsAndPauses) {

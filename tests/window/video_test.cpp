@@ -27,6 +27,8 @@ MachineConfig config_of(Adapter adapter, uint8_t ega_switches = 0, bool forty = 
     return c;
 }
 
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
+
 class VideoDetect : public WindowTest, public ::testing::WithParamInterface<DetectCase> {};
 
 TEST_P(VideoDetect, SetsTransferSegmentPortAndSchemes) {

@@ -19,7 +19,8 @@ void screen_image_flush_run(int16_t row, int16_t col, int32_t count) {
     if (first < 0) first = 0;
     if (last > 79) last = 79;
     if (first > last) return;
-    vid_write_cells(row, static_cast<int16_t>(first), win_table().screen_image + (row * 80 + first) * 2,
+    vid_write_cells(row, static_cast<int16_t>(first),
+                    win_table().screen_image + (row * 80 + first) * 2,
                     static_cast<int16_t>(last - first + 1));
 }
 
@@ -48,8 +49,8 @@ int16_t win_compose(WindowHandle handle) {
             int32_t bcol = w.scroll_col + j;
             if (bcol >= w.cols) break;
             const uint8_t* cell = w.buffer + (brow * w.cols + bcol) * 2;
-            screen_image_put(static_cast<int16_t>(w.top + f + i), static_cast<int16_t>(w.left + f + j),
-                             cell[0], cell[1]);
+            screen_image_put(static_cast<int16_t>(w.top + f + i),
+                             static_cast<int16_t>(w.left + f + j), cell[0], cell[1]);
         }
     }
     return 0;
@@ -125,7 +126,9 @@ void win_recompose_except(WindowHandle skip) {
     }
 }
 
-void win_recompose_all() { win_recompose_except(-1); }
+void win_recompose_all() {
+    win_recompose_except(-1);
+}
 
 void win_uncover(WindowHandle handle) {
     Window* w = win_record(handle);
@@ -147,7 +150,8 @@ void win_raise(WindowHandle handle) {
     if (t.stack_count > MAX_WINDOWS) t.stack_count = MAX_WINDOWS;
     int16_t p = win_stack_position(handle);
     if (p == 0) p = t.stack_count; // newly added: the caller made room on top
-    for (int16_t i = p; i < t.stack_count; ++i) t.stacking_list[i] = t.stacking_list[i + 1];
+    for (int16_t i = p; i < t.stack_count; ++i)
+        t.stacking_list[i] = t.stacking_list[i + 1];
     t.stacking_list[t.stack_count] = handle;
 }
 

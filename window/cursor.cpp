@@ -40,9 +40,13 @@ void normalise_cursor(Window& w) {
 
 } // namespace
 
-OutputState& output_state() { return output; }
+OutputState& output_state() {
+    return output;
+}
 
-void output_reset() { output = OutputState{}; }
+void output_reset() {
+    output = OutputState{};
+}
 
 bool win_keep_cursor_visible(WindowHandle handle) {
     Window* wp = win_record(handle);

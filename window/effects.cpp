@@ -7,9 +7,13 @@ namespace mk52 {
 
 namespace {
 
-int16_t pause_units(int16_t n) { return static_cast<int16_t>(EFFECT_PAUSE_BASE - 200 * n); }
+int16_t pause_units(int16_t n) {
+    return static_cast<int16_t>(EFFECT_PAUSE_BASE - 200 * n);
+}
 
-int16_t min16(int16_t a, int16_t b) { return a < b ? a : b; }
+int16_t min16(int16_t a, int16_t b) {
+    return a < b ? a : b;
+}
 
 // The border of a rectangle and its second and second-to-last columns: one
 // ring of the explode and implode effects.
@@ -62,7 +66,8 @@ void implode(const Window& w) {
 }
 
 int16_t corner_steps(const Window& w) {
-    int16_t H = static_cast<int16_t>(w.bottom - w.top + 1), W = static_cast<int16_t>(w.right - w.left + 1);
+    int16_t H = static_cast<int16_t>(w.bottom - w.top + 1),
+            W = static_cast<int16_t>(w.right - w.left + 1);
     return min16(static_cast<int16_t>(W / 2), H);
 }
 
@@ -92,8 +97,12 @@ void win_open_effect(WindowHandle handle) {
         win_flush(handle);
         break;
     }
-    case WF_EFFECT_EXPLODE: explode(*w); break;
-    default: win_flush(handle); break;
+    case WF_EFFECT_EXPLODE:
+        explode(*w);
+        break;
+    default:
+        win_flush(handle);
+        break;
     }
 }
 
@@ -112,8 +121,12 @@ void win_close_effect(WindowHandle handle) {
         win_flush_bottom_up(handle);
         break;
     }
-    case WF_EFFECT_EXPLODE: implode(*w); break;
-    default: win_flush_bottom_up(handle); break;
+    case WF_EFFECT_EXPLODE:
+        implode(*w);
+        break;
+    default:
+        win_flush_bottom_up(handle);
+        break;
     }
 }
 

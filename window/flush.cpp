@@ -52,7 +52,8 @@ void win_draw_outline(int16_t top, int16_t left, int16_t bottom, int16_t right, 
     if (bottom < top || right < left) return;
     const uint8_t* set = FRAME_SETS[1];
     uint8_t a = static_cast<uint8_t>(attr);
-    outline_row(top, left, right, set[FRAME_TOP_LEFT], set[FRAME_HORIZONTAL], set[FRAME_TOP_RIGHT], a);
+    outline_row(top, left, right, set[FRAME_TOP_LEFT], set[FRAME_HORIZONTAL], set[FRAME_TOP_RIGHT],
+                a);
     for (int16_t r = static_cast<int16_t>(top + 1); r < bottom; ++r) {
         outline_row(r, left, left, set[FRAME_VERTICAL], 0, 0, a);
         outline_row(r, right, right, set[FRAME_VERTICAL], 0, 0, a);

@@ -1,5 +1,5 @@
-#include "window/internal.h"
 #include "window/output.h"
+#include "window/internal.h"
 #include "window/video.h"
 #include "window/windows.h"
 
@@ -74,13 +74,15 @@ void win_puts_attr(const char* text, int16_t attr) {
     if (text == nullptr) return;
     const WindowTable& t = win_table();
     if (t.open_count == 0) {
-        for (const char* p = text; *p != '\0'; ++p) win_putc(static_cast<uint8_t>(*p), attr);
+        for (const char* p = text; *p != '\0'; ++p)
+            win_putc(static_cast<uint8_t>(*p), attr);
         return;
     }
     OutputState& o = output_state();
     WindowHandle a = t.active_window;
     o.cursor_follow = 0;
-    for (const char* p = text; *p != '\0'; ++p) win_putc_in(a, static_cast<uint8_t>(*p), attr);
+    for (const char* p = text; *p != '\0'; ++p)
+        win_putc_in(a, static_cast<uint8_t>(*p), attr);
     o.cursor_follow = 1;
     if (win_is_open(a)) win_goto(t.windows[a].cursor_row, t.windows[a].cursor_col);
 }
@@ -100,7 +102,9 @@ void win_print_attr(int16_t row, int16_t col, const char* text, int16_t attr) {
     win_puts_attr(text, attr == -1 ? active_text_attr() : attr);
 }
 
-void win_print(int16_t row, int16_t col, const char* text) { win_print_attr(row, col, text, -1); }
+void win_print(int16_t row, int16_t col, const char* text) {
+    win_print_attr(row, col, text, -1);
+}
 
 void win_puts(const char* text) {
     const WindowTable& t = win_table();
@@ -127,7 +131,8 @@ void win_print_in_attr(WindowHandle handle, int16_t row, int16_t col, const char
     win_set_cursor(handle, row, col);
     OutputState& o = output_state();
     o.cursor_follow = 0;
-    for (const char* p = text; *p != '\0'; ++p) win_putc_in(handle, static_cast<uint8_t>(*p), attr);
+    for (const char* p = text; *p != '\0'; ++p)
+        win_putc_in(handle, static_cast<uint8_t>(*p), attr);
     o.cursor_follow = 1;
     win_sync(t.active_window);
 }
@@ -159,7 +164,8 @@ int16_t win_paint_attr(WindowHandle handle, int16_t attr, int16_t count) {
     int32_t cells = static_cast<int32_t>(w.rows) * w.cols;
     int32_t from = static_cast<int32_t>(w.cursor_row) * w.cols + w.cursor_col;
     // The run stops at the end of the buffer.
-    for (int32_t i = from; i < from + count && i < cells; ++i) w.buffer[i * 2 + 1] = static_cast<uint8_t>(attr);
+    for (int32_t i = from; i < from + count && i < cells; ++i)
+        w.buffer[i * 2 + 1] = static_cast<uint8_t>(attr);
     if ((w.flags & WF_VISIBLE) != 0) {
         win_recompose_all();
         int16_t f = win_frame_width(w);
@@ -173,14 +179,16 @@ int16_t win_paint_attr(WindowHandle handle, int16_t attr, int16_t count) {
             screen_image_flush_run(static_cast<int16_t>(view_row + w.top + f),
                                    static_cast<int16_t>(view_col + w.left + f), n);
         }
-        if ((w.flags & WF_CURSOR) != 0 && output_state().cursor_follow != 0) win_sync(t.active_window);
+        if ((w.flags & WF_CURSOR) != 0 && output_state().cursor_follow != 0)
+            win_sync(t.active_window);
     }
     return 0;
 }
 
 int16_t blank_string(char* buffer, int16_t length) {
     if (buffer == nullptr || length < 1) return length;
-    for (int16_t i = 0; i < length - 1; ++i) buffer[i] = ' ';
+    for (int16_t i = 0; i < length - 1; ++i)
+        buffer[i] = ' ';
     buffer[length - 1] = '\0';
     return length;
 }

@@ -13,8 +13,8 @@
 namespace mk52 {
 
 struct OutputState {
-    int16_t screen_row = 0; // where output goes with no window open; else the
-    int16_t screen_col = 0; // active window's cursor after window output
+    int16_t screen_row = 0;    // where output goes with no window open; else the
+    int16_t screen_col = 0;    // active window's cursor after window output
     int16_t cursor_follow = 1; // every character re-places the hardware cursor
 };
 

@@ -21,7 +21,8 @@ namespace {
 
 VideoState make_video_state() {
     VideoState v;
-    for (int i = 0; i < SCHEME_COUNT; ++i) v.schemes[i] = COLOUR_SCHEMES[i];
+    for (int i = 0; i < SCHEME_COUNT; ++i)
+        v.schemes[i] = COLOUR_SCHEMES[i];
     return v;
 }
 
@@ -29,16 +30,23 @@ VideoState video = make_video_state();
 
 } // namespace
 
-VideoState& vid_state() { return video; }
+VideoState& vid_state() {
+    return video;
+}
 
-void vid_reset() { video = make_video_state(); }
+void vid_reset() {
+    video = make_video_state();
+}
 
 int16_t vid_detect() {
     switch (bios_equipment() & 0x30) {
     case 0x10:
-    case 0x20: return 1;
-    case 0x30: return 0;
-    default: return (bios_data_byte(BIOS_EGA_INFO) & 1) != 0 ? -2 : -1;
+    case 0x20:
+        return 1;
+    case 0x30:
+        return 0;
+    default:
+        return (bios_data_byte(BIOS_EGA_INFO) & 1) != 0 ? -2 : -1;
     }
 }
 
@@ -61,10 +69,13 @@ void vid_init(int16_t capture) {
         video.access_mode = ACCESS_DIRECT;
         mono_scheme = true;
         break;
-    default: video.access_mode = ACCESS_DIRECT; break;
+    default:
+        video.access_mode = ACCESS_DIRECT;
+        break;
     }
     if (mono_scheme)
-        for (auto& row : video.schemes) row = MONO_SCHEME;
+        for (auto& row : video.schemes)
+            row = MONO_SCHEME;
 
     if (capture != 0) {
         vid_capture_screen();
@@ -98,8 +109,10 @@ void vid_clear_area(int16_t top, int16_t left, int16_t bottom, int16_t right, in
 
 void vid_capture_screen() {
     WindowTable& t = win_table();
-    for (int16_t row = 0; row < 25; ++row) vid_read_cells(row, 0, t.screen_image + row * 160, 80);
-    for (int i = 0; i < SCREEN_CELLS_BYTES; ++i) t.backdrop[i] = t.screen_image[i];
+    for (int16_t row = 0; row < 25; ++row)
+        vid_read_cells(row, 0, t.screen_image + row * 160, 80);
+    for (int i = 0; i < SCREEN_CELLS_BYTES; ++i)
+        t.backdrop[i] = t.screen_image[i];
 }
 
 } // namespace mk52

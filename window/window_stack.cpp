@@ -11,7 +11,8 @@ void remove_from_list(WindowHandle handle) {
     WindowTable& t = win_table();
     int16_t p = win_stack_position(handle);
     if (p == 0) return;
-    for (int16_t i = p; i < t.stack_count; ++i) t.stacking_list[i] = t.stacking_list[i + 1];
+    for (int16_t i = p; i < t.stack_count; ++i)
+        t.stacking_list[i] = t.stacking_list[i + 1];
     t.stacking_list[t.stack_count] = 0;
     --t.stack_count;
 }
@@ -117,8 +118,10 @@ void win_shutdown(int16_t close_all) {
     if (close_all == 1) {
         int16_t list[MAX_WINDOWS + 1] = {};
         int16_t count = t.stack_count;
-        for (int16_t p = 1; p <= count; ++p) list[p] = t.stacking_list[p];
-        for (int16_t p = count; p >= 1; --p) win_close(list[p]);
+        for (int16_t p = 1; p <= count; ++p)
+            list[p] = t.stacking_list[p];
+        for (int16_t p = count; p >= 1; --p)
+            win_close(list[p]);
     }
     if (t.open_count == 0) {
         const OutputState& o = output_state();

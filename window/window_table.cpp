@@ -26,7 +26,9 @@ void free_window(Window& w) {
 
 } // namespace
 
-WindowTable& win_table() { return table; }
+WindowTable& win_table() {
+    return table;
+}
 
 Window* win_record(WindowHandle handle) {
     if (handle < 0 || handle > MAX_WINDOWS) return nullptr;
@@ -37,10 +39,13 @@ bool win_is_open(WindowHandle handle) {
     return handle >= 1 && handle <= MAX_WINDOWS && (table.windows[handle].flags & WF_OPEN) != 0;
 }
 
-int16_t win_frame_width(const Window& w) { return (w.flags & WF_FRAMED) != 0 ? 1 : 0; }
+int16_t win_frame_width(const Window& w) {
+    return (w.flags & WF_FRAMED) != 0 ? 1 : 0;
+}
 
 void win_reset() {
-    for (int h = 1; h <= MAX_WINDOWS; ++h) free_window(table.windows[h]);
+    for (int h = 1; h <= MAX_WINDOWS; ++h)
+        free_window(table.windows[h]);
     table.windows[0] = Window{};
     std::memset(table.screen_image, 0, sizeof table.screen_image);
     std::memset(table.backdrop, 0, sizeof table.backdrop);
@@ -166,7 +171,7 @@ int16_t win_attributes(WindowHandle handle, int16_t* frame_attr, int16_t* fill_a
     if (!win_is_open(handle)) return -2;
     if (op != ATTR_GET && op != ATTR_SET) return -1;
     Window& w = table.windows[handle];
-    int16_t* fields[6] = {&w.frame_attr, &w.fill_attr,  &w.text_attr,
+    int16_t* fields[6] = {&w.frame_attr,  &w.fill_attr,  &w.text_attr,
                           &w.select_attr, &w.field_attr, &w.title_attr};
     int16_t* given[6] = {frame_attr, fill_attr, text_attr, select_attr, field_attr, title_attr};
     for (int i = 0; i < 6; ++i) {

@@ -16,14 +16,14 @@ constexpr int16_t MAX_WINDOWS = 50;
 constexpr int16_t SCREEN_SLOT = 0;
 
 // Window flags.
-constexpr int16_t WF_OPEN = 0x0001;            // slot in use; set and cleared here only
-constexpr int16_t WF_FRAMED = 0x0002;          // a one-cell frame surrounds the text area
-constexpr int16_t WF_VISIBLE = 0x0004;         // shown
-constexpr int16_t WF_CURSOR = 0x0008;          // hardware cursor shown while active
-constexpr int16_t WF_FRAME_STYLE = 0x0060;     // (flags >> 5) & 3: frame character set
-constexpr int16_t WF_POSITION_MARKS = 0x0400;  // frame marks the view within a larger buffer
-constexpr int16_t WF_FIXED = 0x1000;           // the interactive move refuses the window
-constexpr int16_t WF_EFFECT = 0x6000;          // effect field
+constexpr int16_t WF_OPEN = 0x0001;           // slot in use; set and cleared here only
+constexpr int16_t WF_FRAMED = 0x0002;         // a one-cell frame surrounds the text area
+constexpr int16_t WF_VISIBLE = 0x0004;        // shown
+constexpr int16_t WF_CURSOR = 0x0008;         // hardware cursor shown while active
+constexpr int16_t WF_FRAME_STYLE = 0x0060;    // (flags >> 5) & 3: frame character set
+constexpr int16_t WF_POSITION_MARKS = 0x0400; // frame marks the view within a larger buffer
+constexpr int16_t WF_FIXED = 0x1000;          // the interactive move refuses the window
+constexpr int16_t WF_EFFECT = 0x6000;         // effect field
 constexpr int16_t WF_EFFECT_EXPLODE = 0x2000;
 constexpr int16_t WF_EFFECT_CORNER = 0x4000;
 
@@ -69,7 +69,7 @@ struct Window {
     int16_t select_attr = 0;
     int16_t field_attr = 0;
     int16_t title_attr = 0;
-    char* title = nullptr; // the window's own NUL-terminated CP866 copy, or null
+    char* title = nullptr;      // the window's own NUL-terminated CP866 copy, or null
     int16_t cols = 0, rows = 0; // buffer size, never smaller than the text area
     int16_t cursor_col = 0, cursor_row = 0;
     int16_t scroll_row = 0, scroll_col = 0;

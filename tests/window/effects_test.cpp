@@ -10,7 +10,9 @@ struct EffectCase {
     uint32_t open_ms, close_ms; // steps x pause: units x 20 us
 };
 
-void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EffectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EffectTiming : public WindowTest, public ::testing::WithParamInterface<EffectCase> {};
 
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     Effects, EffectTiming,
     ::testing::Values(
         // The file-name dialog's size: n = min(30, 10) / 2 = 5 rings of 1000 units.
-        EffectCase{"ExplodeDialog", 7, 10, 16, 69, WF_FRAMED | WF_VISIBLE | WF_EFFECT_EXPLODE, 100, 100},
+        EffectCase{"ExplodeDialog", 7, 10, 16, 69, WF_FRAMED | WF_VISIBLE | WF_EFFECT_EXPLODE, 100,
+                   100},
         // n = min(2, 3) / 2 = 1 < 2: three rings at the pause of n = 1 (1800
         // units); the implode keeps n = 1.
         EffectCase{"ExplodeSmall", 0, 0, 2, 3, WF_VISIBLE | WF_EFFECT_EXPLODE, 108, 36},
@@ -56,10 +59,12 @@ TEST_F(WindowTest, EffectsLeaveTheDisplayEqualToTheImageForEverySize) {
             for (int16_t wid = 1; wid <= 80; wid += 5) {
                 SCOPED_TRACE(testing::Message() << effect << " " << hgt << "x" << wid);
                 WindowHandle base = win_open_ex(0, 0, 24, 79, nullptr, WF_VISIBLE, 0, 0, 1, '.');
-                int16_t top = static_cast<int16_t>((25 - hgt) / 2), left = static_cast<int16_t>((80 - wid) / 3);
-                WindowHandle h = win_open_ex(top, left, static_cast<int16_t>(top + hgt - 1),
-                                             static_cast<int16_t>(left + wid - 1), nullptr,
-                                             static_cast<int16_t>(WF_VISIBLE | effect), 0, 0, 3, 'w');
+                int16_t top = static_cast<int16_t>((25 - hgt) / 2),
+                        left = static_cast<int16_t>((80 - wid) / 3);
+                WindowHandle h =
+                    win_open_ex(top, left, static_cast<int16_t>(top + hgt - 1),
+                                static_cast<int16_t>(left + wid - 1), nullptr,
+                                static_cast<int16_t>(WF_VISIBLE | effect), 0, 0, 3, 'w');
                 ASSERT_GT(h, 0);
                 ASSERT_EQ(display(), image());
                 win_close(h);

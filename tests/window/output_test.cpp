@@ -19,7 +19,7 @@ TEST_F(FaceWindow, CursorWraps) {
     struct Case {
         int16_t row, col, want_row, want_col;
     } cases[] = {
-        {24, 29, 9, 29}, {28, 0, 13, 0}, {3, 80, 4, 3},   {14, 77, 0, 0},
+        {24, 29, 9, 29}, {28, 0, 13, 0}, {3, 80, 4, 3},  {14, 77, 0, 0},
         {0, -1, 14, 76}, {-1, 5, 14, 5}, {5, -1, 4, 76}, {14, 76, 14, 76},
     };
     for (const Case& c : cases) {
@@ -77,11 +77,12 @@ TEST_F(FaceWindow, PrintUsesTextAttributeUnlessGiven) {
 TEST_F(FaceWindow, CoveredOutputAppearsWhenTheCoverCloses) {
     WindowHandle cover = win_open(5, 0, 12, 40, "cover", WF_FRAMED | WF_VISIBLE, 0, 0);
     std::vector<uint8_t> before = display();
-    win_print_in(face, 1, 2, "hidden text");  // under the cover
-    win_print_in(face, 1, 45, "shown");       // beside it
+    win_print_in(face, 1, 2, "hidden text"); // under the cover
+    win_print_in(face, 1, 45, "shown");      // beside it
     EXPECT_EQ(text_at(8, 46, 5), "shown");
     std::vector<uint8_t> now = display();
-    for (int c = 0; c <= 40; ++c) EXPECT_EQ(now[(8 * 80 + c) * 2], before[(8 * 80 + c) * 2]);
+    for (int c = 0; c <= 40; ++c)
+        EXPECT_EQ(now[(8 * 80 + c) * 2], before[(8 * 80 + c) * 2]);
     // The active window's cursor stays where it was; the hardware cursor is
     // hidden because the cover has no WF_CURSOR.
     EXPECT_EQ(win_table().active_window, cover);
@@ -112,7 +113,8 @@ TEST_F(FaceWindow, PaintAttrRecoloursARunInsideTheTextArea) {
     // Characters stay; attributes change from column 72 up to the text area's edge.
     EXPECT_EQ(text_at(10, 71, 7), "abcdefg");
     EXPECT_EQ(host().attribute_at(10, 72), w().text_attr);
-    for (int c = 73; c <= 77; ++c) EXPECT_EQ(host().attribute_at(10, c), 0x4E);
+    for (int c = 73; c <= 77; ++c)
+        EXPECT_EQ(host().attribute_at(10, c), 0x4E);
     // The run reached the next buffer row (not yet redrawn there, but in the buffer).
     EXPECT_EQ(w().buffer[(4 * 77 + 4) * 2 + 1], 0x4E);
     EXPECT_EQ(w().buffer[(4 * 77 + 5) * 2 + 1], COLOUR_SCHEMES[face % 10].fill);

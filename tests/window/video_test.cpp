@@ -27,7 +27,9 @@ MachineConfig config_of(Adapter adapter, uint8_t ega_switches = 0, bool forty = 
     return c;
 }
 
-void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DetectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VideoDetect : public WindowTest, public ::testing::WithParamInterface<DetectCase> {};
 
@@ -43,7 +45,8 @@ TEST_P(VideoDetect, SetsTransferSegmentPortAndSchemes) {
     // Every window takes its attributes from the table in force, whatever row
     // it asks for.
     for (int16_t scheme = 0; scheme < SCHEME_COUNT; ++scheme) {
-        WindowHandle h = win_open_ex(2, 2, 6, 20, nullptr, WF_VISIBLE | WF_FRAMED, 0, 0, scheme, ' ');
+        WindowHandle h =
+            win_open_ex(2, 2, 6, 20, nullptr, WF_VISIBLE | WF_FRAMED, 0, 0, scheme, ' ');
         ASSERT_GT(h, 0);
         int16_t a[6];
         ASSERT_EQ(win_attributes(h, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], ATTR_GET), 0);
@@ -66,11 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
     Adapters, VideoDetect,
     ::testing::Values(
         DetectCase{"Colour80", config_of(Adapter::Colour), 1, ACCESS_SYNCED, 0xB800, 0x3DA, false},
-        DetectCase{"Colour40", config_of(Adapter::Colour, 0, true), 1, ACCESS_SYNCED, 0xB800, 0x3DA, false},
+        DetectCase{"Colour40", config_of(Adapter::Colour, 0, true), 1, ACCESS_SYNCED, 0xB800, 0x3DA,
+                   false},
         DetectCase{"Mono", config_of(Adapter::Mono), 0, ACCESS_DIRECT, 0xB000, 0x3BA, true},
-        DetectCase{"EgaMonoScheme", config_of(Adapter::Ega, 0x00), -1, ACCESS_DIRECT, 0xB800, 0x3DA, true},
-        DetectCase{"EgaColourScheme", config_of(Adapter::Ega, 0x01), -2, ACCESS_DIRECT, 0xB800, 0x3DA, false},
-        DetectCase{"VgaColourScheme", config_of(Adapter::Vga, 0x09), -2, ACCESS_DIRECT, 0xB800, 0x3DA, false}),
+        DetectCase{"EgaMonoScheme", config_of(Adapter::Ega, 0x00), -1, ACCESS_DIRECT, 0xB800, 0x3DA,
+                   true},
+        DetectCase{"EgaColourScheme", config_of(Adapter::Ega, 0x01), -2, ACCESS_DIRECT, 0xB800,
+                   0x3DA, false},
+        DetectCase{"VgaColourScheme", config_of(Adapter::Vga, 0x09), -2, ACCESS_DIRECT, 0xB800,
+                   0x3DA, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VideoDetect, SyncedTransfersWaitForOneRetracePerCell) {
@@ -111,10 +118,10 @@ TEST_F(WindowTest, TransfersRunOnIntoNextRowsAndClipToTheScreen) {
         vid_write_cells(2, 77, cells, 6); // three at the row end, three on the next row
         EXPECT_EQ(text_at(2, 77, 3), "ABC");
         EXPECT_EQ(text_at(3, 0, 3), "DEF");
-        vid_write_cells(24, 77, cells, 6);    // past the last cell
-        vid_write_cells(-1, 78, cells, 6);    // starts before the first
+        vid_write_cells(24, 77, cells, 6);     // past the last cell
+        vid_write_cells(-1, 78, cells, 6);     // starts before the first
         vid_write_cells(-100, -100, cells, 6); // entirely off
-        vid_write_cells(24, 79, cells, -5);   // negative count
+        vid_write_cells(24, 79, cells, -5);    // negative count
         EXPECT_EQ(text_at(24, 77, 3), "ABC");
         EXPECT_EQ(text_at(0, 0, 4), "CDEF");
         EXPECT_EQ(video_peek(seg, 4000), 0x5A);

@@ -41,7 +41,8 @@ class WindowTest : public ::testing::Test {
     // The screen's rows with trailing blanks removed.
     std::vector<std::string> trimmed_lines() const {
         std::vector<std::string> lines = host_->screen_lines();
-        for (std::string& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+        for (std::string& l : lines)
+            l.erase(l.find_last_not_of(' ') + 1);
         return lines;
     }
     // Fills the whole display with a pattern so that what windows restore is
@@ -83,9 +84,12 @@ class WindowTest : public ::testing::Test {
         for (std::size_t i = 0; i < line.size();) {
             std::size_t len = 1;
             unsigned char b = static_cast<unsigned char>(line[i]);
-            if (b >= 0xF0) len = 4;
-            else if (b >= 0xE0) len = 3;
-            else if (b >= 0xC0) len = 2;
+            if (b >= 0xF0)
+                len = 4;
+            else if (b >= 0xE0)
+                len = 3;
+            else if (b >= 0xC0)
+                len = 2;
             if (cell >= col && cell < col + n) out += line.substr(i, len);
             i += len;
             ++cell;

@@ -17,20 +17,19 @@ TEST_F(WindowTest, OpenRefusesRectanglesAndBuffersThatDoNotFit) {
         {0, 0, 1, 10, FRAMED_VISIBLE, 0, 0, false}, // framed with no text row
         {0, 0, 1, 10, WF_VISIBLE, 0, 0, true},      // the same without frame
         {0, 0, 5, 1, FRAMED_VISIBLE, 0, 0, false},  // framed with no text column
-        {0, 0, 5, 80, WF_VISIBLE, 0, 0, false},
-        {0, 0, 25, 10, WF_VISIBLE, 0, 0, false},
-        {-1, 0, 5, 10, WF_VISIBLE, 0, 0, false},
-        {0, -1, 5, 10, WF_VISIBLE, 0, 0, false},
-        {5, 5, 4, 10, WF_VISIBLE, 0, 0, false},      // bottom above top
-        {0, 0, 24, 79, WF_VISIBLE, 0, 0, true},       // the whole screen
-        {0, 0, 3, 3, WF_VISIBLE, 128, 256, false},   // exactly 65536 bytes
-        {0, 0, 3, 3, WF_VISIBLE, 181, 181, true},    // 65522 bytes
+        {0, 0, 5, 80, WF_VISIBLE, 0, 0, false},        {0, 0, 25, 10, WF_VISIBLE, 0, 0, false},
+        {-1, 0, 5, 10, WF_VISIBLE, 0, 0, false},       {0, -1, 5, 10, WF_VISIBLE, 0, 0, false},
+        {5, 5, 4, 10, WF_VISIBLE, 0, 0, false},    // bottom above top
+        {0, 0, 24, 79, WF_VISIBLE, 0, 0, true},    // the whole screen
+        {0, 0, 3, 3, WF_VISIBLE, 128, 256, false}, // exactly 65536 bytes
+        {0, 0, 3, 3, WF_VISIBLE, 181, 181, true},  // 65522 bytes
         {0, 0, 3, 3, WF_VISIBLE, 32767, 32767, false},
     };
     paint_pattern();
     for (const OpenCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "-" << c.bottom << "," << c.right
-                                        << " flags " << c.flags << " buffer " << c.rows << "x" << c.cols);
+        SCOPED_TRACE(testing::Message()
+                     << c.top << "," << c.left << "-" << c.bottom << "," << c.right << " flags "
+                     << c.flags << " buffer " << c.rows << "x" << c.cols);
         std::vector<uint8_t> before = display();
         WindowHandle h = win_open(c.top, c.left, c.bottom, c.right, "T", c.flags, c.rows, c.cols);
         if (!c.accepted) {
@@ -57,7 +56,8 @@ TEST_F(WindowTest, BufferIsAtLeastTheTextArea) {
 }
 
 TEST_F(WindowTest, SchemeMinusOneTakesTheHandleModTen) {
-    for (int i = 1; i <= 20; ++i) ASSERT_EQ(win_open(1, 1, 5, 10, nullptr, 0, 0, 0), i);
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_EQ(win_open(1, 1, 5, 10, nullptr, 0, 0, 0), i);
     for (WindowHandle h : {13, 20}) {
         int16_t frame = 0, fill = 0, text = 0, select = 0, field = 0, title = 0;
         win_attributes(h, &frame, &fill, &text, &select, &field, &title, ATTR_GET);
@@ -73,7 +73,8 @@ TEST_F(WindowTest, SchemeMinusOneTakesTheHandleModTen) {
 }
 
 TEST_F(WindowTest, TableHoldsFiftyWindows) {
-    for (int i = 1; i <= MAX_WINDOWS; ++i) ASSERT_EQ(win_open(i % 20, 0, i % 20 + 2, 20, nullptr, WF_VISIBLE, 0, 0), i);
+    for (int i = 1; i <= MAX_WINDOWS; ++i)
+        ASSERT_EQ(win_open(i % 20, 0, i % 20 + 2, 20, nullptr, WF_VISIBLE, 0, 0), i);
     std::vector<uint8_t> before = display();
     EXPECT_EQ(win_open(0, 0, 3, 3, nullptr, WF_VISIBLE, 0, 0), -1);
     EXPECT_EQ(win_table().open_count, MAX_WINDOWS);
@@ -117,7 +118,8 @@ TEST_F(WindowTest, AttributesGetSetAndRefuseOtherOps) {
     EXPECT_EQ(w.title_attr, 6);
     int16_t got[6] = {};
     EXPECT_EQ(win_attributes(h, &got[0], &got[1], &got[2], &got[3], &got[4], &got[5], ATTR_GET), 0);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], v[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(got[i], v[i]);
 }
 
 TEST_F(WindowTest, FirstWindowCapturesTheScreenAndLastCloseRestoresIt) {
@@ -164,12 +166,8 @@ class StackTest : public WindowTest {
 
 TEST_F(StackTest, ComposesInStackingOrder) {
     const std::vector<std::string> expected = {
-        "AAAAAAAAAA",
-        "AAABBBBBBBBBB",
-        "AAABBBCCCCCCCCCC",
-        "AAABBBCCCCCCCCCC",
-        "   BBBCCCCCCCCCC",
-        "      CCCCCCCCCC",
+        "AAAAAAAAAA",       "AAABBBBBBBBBB",    "AAABBBCCCCCCCCCC",
+        "AAABBBCCCCCCCCCC", "   BBBCCCCCCCCCC", "      CCCCCCCCCC",
     };
     EXPECT_EQ(top_lines(6), expected);
     EXPECT_EQ(order(), (std::vector<int16_t>{a, b, c}));
@@ -181,12 +179,8 @@ TEST_F(StackTest, HiddenWindowComesBackAtItsOldPlace) {
     EXPECT_EQ(trimmed_lines()[1], "AAAAAAAAAA");
     EXPECT_EQ(win_show(b), 0);
     const std::vector<std::string> expected = {
-        "AAAAAAAAAA",
-        "AAABBBBBBBBBB",
-        "AAABBBCCCCCCCCCC",
-        "AAABBBCCCCCCCCCC",
-        "   BBBCCCCCCCCCC",
-        "      CCCCCCCCCC",
+        "AAAAAAAAAA",       "AAABBBBBBBBBB",    "AAABBBCCCCCCCCCC",
+        "AAABBBCCCCCCCCCC", "   BBBCCCCCCCCCC", "      CCCCCCCCCC",
     };
     EXPECT_EQ(top_lines(6), expected);
     EXPECT_EQ(win_table().active_window, c); // showing does not activate
@@ -198,12 +192,8 @@ TEST_F(StackTest, SelectRaisesAndRedraws) {
     EXPECT_EQ(win_table().active_window, a);
     EXPECT_EQ(order(), (std::vector<int16_t>{b, c, a}));
     const std::vector<std::string> expected = {
-        "AAAAAAAAAA",
-        "AAAAAAAAAABBB",
-        "AAAAAAAAAACCCCCC",
-        "AAAAAAAAAACCCCCC",
-        "   BBBCCCCCCCCCC",
-        "      CCCCCCCCCC",
+        "AAAAAAAAAA",       "AAAAAAAAAABBB",    "AAAAAAAAAACCCCCC",
+        "AAAAAAAAAACCCCCC", "   BBBCCCCCCCCCC", "      CCCCCCCCCC",
     };
     EXPECT_EQ(top_lines(6), expected);
     EXPECT_EQ(image(), display());
@@ -268,7 +258,8 @@ TEST_F(StackTest, ShutdownWithoutCloseOnlyParksTheCursor) {
 
 TEST_F(WindowTest, FramesUseTheirCharacterSets) {
     for (int16_t style = 0; style < 3; ++style) {
-        WindowHandle h = win_open(2, 2, 6, 12, nullptr, static_cast<int16_t>(FRAMED_VISIBLE | (style << 5)), 0, 0);
+        WindowHandle h = win_open(2, 2, 6, 12, nullptr,
+                                  static_cast<int16_t>(FRAMED_VISIBLE | (style << 5)), 0, 0);
         const uint8_t* set = FRAME_SETS[style];
         EXPECT_EQ(host().char_at(2, 2), set[FRAME_TOP_LEFT]);
         EXPECT_EQ(host().char_at(2, 12), set[FRAME_TOP_RIGHT]);
@@ -282,7 +273,8 @@ TEST_F(WindowTest, FramesUseTheirCharacterSets) {
         EXPECT_EQ(host().char_at(4, 7), ' ');
         win_close(h);
     }
-    const std::vector<std::string> expected = {"", "", "  ╒═════════╕", "  │         │", "  ╘═════════╛"};
+    const std::vector<std::string> expected = {"", "", "  ╒═════════╕", "  │         │",
+                                               "  ╘═════════╛"};
     win_open(2, 2, 4, 12, nullptr, FRAMED_VISIBLE | (2 << 5), 0, 0);
     std::vector<std::string> lines = trimmed_lines();
     lines.resize(5);
@@ -297,7 +289,7 @@ TEST_F(WindowTest, TitlesAreCentredAndCut) {
         const char* shown;
     } cases[] = {
         {0, 79, "ABCDE", 37, "ABCDE"},
-        {10, 20, "ABCD", 13, "ABCD"},          // (9 - 4) / 2 = 2 past left + 1
+        {10, 20, "ABCD", 13, "ABCD"},                // (9 - 4) / 2 = 2 past left + 1
         {10, 20, "ABCDEFGHIJKLMN", 11, "ABCDEFGHI"}, // cut to right - left - 1
         {10, 12, "XYZ", 11, "X"},
     };
@@ -360,9 +352,12 @@ TEST_F(WindowTest, PositionMarksShowWhereTheViewLies) {
         EXPECT_EQ(hmark(), c.hmark);
     }
     // No marks where the buffer fits the text area.
-    WindowHandle plain = win_open(15, 40, 20, 60, nullptr, FRAMED_VISIBLE | (1 << 5) | WF_POSITION_MARKS, 0, 0);
-    for (int r = 16; r < 20; ++r) EXPECT_EQ(host().char_at(r, 40), 0xB3);
-    for (int c = 41; c < 60; ++c) EXPECT_EQ(host().char_at(20, c), 0xC4);
+    WindowHandle plain =
+        win_open(15, 40, 20, 60, nullptr, FRAMED_VISIBLE | (1 << 5) | WF_POSITION_MARKS, 0, 0);
+    for (int r = 16; r < 20; ++r)
+        EXPECT_EQ(host().char_at(r, 40), 0xB3);
+    for (int c = 41; c < 60; ++c)
+        EXPECT_EQ(host().char_at(20, c), 0xC4);
     win_close(plain);
 }
 
@@ -383,7 +378,7 @@ TEST_F(WindowTest, BorderFlushAndOutlineStayOnTheScreen) {
     EXPECT_EQ(host().char_at(4, 4), 0xB3);
     EXPECT_EQ(host().char_at(2, 17), 0xC4);
     EXPECT_EQ(host().attribute_at(4, 30), 0x4E);
-    EXPECT_NE(host().char_at(4, 17), 0xC4); // inside stays
+    EXPECT_NE(host().char_at(4, 17), 0xC4);                         // inside stays
     EXPECT_EQ(image()[(4 * 80 + 4) * 2], before[(4 * 80 + 4) * 2]); // screen_image untouched
     win_flush_border(2, 4, 6, 30);
     EXPECT_EQ(display(), before);

@@ -199,6 +199,19 @@ TEST_F(StackTest, SelectRaisesAndRedraws) {
     EXPECT_EQ(image(), display());
 }
 
+TEST_F(StackTest, SelectingTheActiveWindowUnderAnotherBringsItUp) {
+    // c is active; a window shown later lies above it without taking over.
+    WindowHandle d = win_open_ex(3, 8, 6, 20, nullptr, 0, 0, 0, 0, 'D');
+    win_select(c);
+    win_show(d);
+    ASSERT_EQ(win_table().active_window, c);
+    ASSERT_EQ(order(), (std::vector<int16_t>{a, b, c, d}));
+    EXPECT_EQ(win_select(c), c);
+    EXPECT_EQ(order(), (std::vector<int16_t>{a, b, d, c}));
+    EXPECT_EQ(trimmed_lines()[3], "AAABBBCCCCCCCCCCDDDDD");
+    EXPECT_EQ(image(), display());
+}
+
 TEST_F(StackTest, ClosingTheActiveWindowActivatesTheTopmostRemaining) {
     win_select(b); // order a, c, b
     ASSERT_EQ(order(), (std::vector<int16_t>{a, c, b}));

@@ -6,6 +6,7 @@
 #include "panel/face.h"
 #include "panel/key_loop.h"
 #include "panel/panel_state.h"
+#include "panel/start_up.h"
 #include "platform/files.h"
 #include "window/output.h"
 #include "window/video.h"
@@ -27,7 +28,10 @@ void reset_modules() {
     panel_reset();
 }
 
-void start_up(PanelState& p) {
+} // namespace
+
+void panel_start_up(PanelState& p) {
+    reset_modules();
     mouse_init();
     mouse_show();
     mouse_hide(); // the pointer stays hidden while the screen is built
@@ -46,7 +50,7 @@ void start_up(PanelState& p) {
     if (mouse_state().mouse_present != 0) mouse_show();
 }
 
-void shut_down() {
+void panel_shut_down() {
     mouse_hide();
     mouse_shutdown();
     ppzu_close();
@@ -54,14 +58,11 @@ void shut_down() {
     win_shutdown(1);
 }
 
-} // namespace
-
 int calculator_main() {
-    reset_modules();
     PanelState& p = panel_state();
-    start_up(p);
+    panel_start_up(p);
     key_loop(p);
-    shut_down();
+    panel_shut_down();
     return 0;
 }
 

@@ -54,12 +54,16 @@ DisplayText cut(const char* text) {
 DisplayText automatic_display(const PanelState& p) {
     char line[48];
     const double x = p.live_state.x;
-    if (p.display_switch == 0 || !std::isfinite(x)) {
-        // Infinities and NaN show as the number text's "INF", "-INF", "NAN"
-        // in both display modes: there is no integer to show in hexadecimal.
+    if (p.display_switch == 0) {
         char number[NUMBER_TEXT_SIZE];
         format_display_number(x, number);
         std::snprintf(line, sizeof line, " %-10s", number);
+    } else if (!std::isfinite(x)) {
+        // There is no integer to show: the number text's "INF", "-INF" or
+        // "NAN", laid out like the hexadecimal digits.
+        char number[NUMBER_TEXT_SIZE];
+        format_display_number(x, number);
+        std::snprintf(line, sizeof line, " %-20s", number);
     } else {
         std::snprintf(line, sizeof line, " %-20lX", static_cast<unsigned long>(display_hex_value(x)));
     }

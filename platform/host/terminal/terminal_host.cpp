@@ -1,0 +1,379 @@
+#include "platform/host/terminal/terminal_host.h"
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/host/terminal/input_decoder.h"
+#include "platform/host/terminal/terminal_internal.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_memory.h"
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace mk52 {
+
+namespace {
+
+// A lone Esc is told from the start of a key's sequence by the pause after it.
+constexpr int ESCAPE_DELAY_MS = 40;
+// Standard output kept while it cannot be shown: the newest part of it.
+constexpr std::size_t LOG_KEEP_BYTES = 64 * 1024;
+constexpr std::size_t LOG_SHOWN_LINES = 200;
+
+class TerminalHost final : public Host {
+  public:
+    uint32_t now_ms() override;
+    void wait_input(int32_t timeout_ms) override;
+    void sleep_until(uint32_t deadline_ms) override;
+    void speaker(bool on, uint32_t frequency_hz) override { sound_set(on, frequency_hz); }
+    void bell() override { screen_bell(); }
+    void write_stdout(const char* text, std::size_t length) override;
+    void present() override;
+};
+
+struct TerminalState {
+    bool open = false;
+    int in_fd = -1;
+    int out_fd = -1;
+    int own_fd = -1;          // /dev/tty when standard input/output are not the terminal
+    bool ui_is_stdout = false;
+    int wake[2] = {-1, -1};   // self-pipe: signal handlers wake the poll
+    termios saved{};
+    bool have_saved = false;
+    InputDecoder decoder;
+    std::vector<TermEvent> events;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point escape_since;
+    std::string log;          // standard output kept for the end
+    std::vector<std::string> log_lines;
+    std::string log_partial;
+    uint32_t log_generation = 0;
+    int mouse_column = -1, mouse_row = -1;
+    bool hung_up = false;
+    TerminalHost host;
+};
+
+TerminalState term;
+
+void write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+bool same_file(int a, int b) {
+    struct stat sa{}, sb{};
+    if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && sa.st_rdev == sb.st_rdev;
+}
+
+int cell_height() {
+    uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
+    return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
+}
+
+void deliver_key(int16_t key) {
+    if (key >= 0x100) {
+        console_feed(0);
+        console_feed(static_cast<uint8_t>(key & 0xFF));
+    } else {
+        console_feed(static_cast<uint8_t>(key));
+    }
+}
+
+// A terminal mouse report as the driver would see it: cells become pixels,
+// a press or release somewhere new is a move there first.
+bool deliver_mouse(const TermEvent& e) {
+    bool inside = e.column < SCREEN_COLUMNS && e.row < SCREEN_ROWS;
+    if (!inside && e.action != MouseAction::Motion) return false; // clicks on the kept output lines
+    int column = e.column < SCREEN_COLUMNS ? e.column : SCREEN_COLUMNS - 1;
+    int row = e.row < SCREEN_ROWS ? e.row : SCREEN_ROWS - 1;
+    int x = column * 8, y = row * cell_height();
+    bool delivered = false;
+    if (column != term.mouse_column || row != term.mouse_row) {
+        term.mouse_column = column;
+        term.mouse_row = row;
+        mouse_driver_deliver(MOUSE_MOVED, x, y);
+        delivered = true;
+    }
+    uint16_t conditions = 0;
+    if (e.action == MouseAction::Press) {
+        if (e.button == MouseButton::Left) conditions = MOUSE_LEFT_PRESSED;
+        else if (e.button == MouseButton::Right) conditions = MOUSE_RIGHT_PRESSED;
+    } else if (e.action == MouseAction::Release) {
+        if (e.button == MouseButton::Left) conditions = MOUSE_LEFT_RELEASED;
+        else if (e.button == MouseButton::Right) conditions = MOUSE_RIGHT_RELEASED;
+    }
+    if (conditions != 0) {
+        mouse_driver_deliver(conditions, x, y);
+        delivered = true;
+    }
+    return delivered;
+}
+
+bool deliver_events() {
+    bool delivered = false;
+    for (const TermEvent& e : term.events) {
+        if (e.kind == TermEvent::Kind::Key) {
+            deliver_key(e.key);
+            delivered = true;
+        } else if (deliver_mouse(e)) {
+            delivered = true;
+        }
+    }
+    term.events.clear();
+    return delivered;
+}
+
+void handle_resize() {
+    winsize ws{};
+    if (ioctl(term.out_fd, TIOCGWINSZ, &ws) == 0) screen_resize(ws.ws_row, ws.ws_col);
+    else screen_resize(0, 0);
+}
+
+// The terminal went away (hang-up, closed pseudo-terminal): nobody can use
+// the program any more, so it ends as a hang-up ends it.
+[[noreturn]] void terminal_lost() {
+    terminal_close();
+    std::_Exit(129);
+}
+
+// Reads what the terminal has sent and decodes it. True when a key or mouse
+// report was delivered to the PC. The terminal is in non-blocking read mode
+// (VMIN = VTIME = 0), so a read with nothing waiting returns 0 at once.
+bool read_terminal() {
+    uint8_t buffer[4096];
+    bool delivered = false;
+    for (;;) {
+        ssize_t n = ::read(term.in_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0) terminal_lost();
+        if (n == 0) break;
+        decoder_feed(term.decoder, buffer, static_cast<std::size_t>(n), term.events);
+        term.escape_since = std::chrono::steady_clock::now();
+        if (deliver_events()) delivered = true;
+        if (static_cast<std::size_t>(n) < sizeof buffer) break;
+    }
+    return delivered;
+}
+
+void drain_wake() {
+    char buffer[64];
+    while (::read(term.wake[0], buffer, sizeof buffer) > 0) {
+    }
+    if (signals_take_resize()) {
+        handle_resize();
+        term.host.present();
+    }
+}
+
+// Milliseconds to t, rounded up so a poll does not wake just before it.
+int ms_until(std::chrono::steady_clock::time_point t) {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - std::chrono::steady_clock::now()).count();
+    if (us <= 0) return 0;
+    auto ms = (us + 999) / 1000;
+    return ms > 1000000 ? 1000000 : static_cast<int>(ms);
+}
+
+// Waits for terminal input or a signal, at most until deadline (none: no
+// limit). True when input was delivered.
+bool pump(bool has_deadline, std::chrono::steady_clock::time_point deadline, bool stop_on_input) {
+    for (;;) {
+        int timeout = -1;
+        if (has_deadline) timeout = ms_until(deadline);
+        auto escape_at = term.escape_since + std::chrono::milliseconds(ESCAPE_DELAY_MS);
+        if (decoder_waiting(term.decoder)) {
+            int e = ms_until(escape_at);
+            if (timeout < 0 || e < timeout) timeout = e;
+        }
+        if (has_deadline && std::chrono::steady_clock::now() >= deadline && !decoder_waiting(term.decoder)) return false;
+        pollfd fds[2] = {{term.in_fd, POLLIN, 0}, {term.wake[0], POLLIN, 0}};
+        int r = ::poll(fds, 2, timeout);
+        if (r < 0 && errno != EINTR) return false;
+        bool delivered = false;
+        if (r > 0 && (fds[1].revents & POLLIN)) drain_wake();
+        if (r > 0 && (fds[0].revents & POLLIN)) delivered = read_terminal();
+        else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_lost();
+        if (decoder_waiting(term.decoder) && std::chrono::steady_clock::now() >= escape_at) {
+            decoder_timeout(term.decoder, term.events);
+            if (deliver_events()) delivered = true;
+        }
+        if (delivered && stop_on_input) return true;
+        if (has_deadline && std::chrono::steady_clock::now() >= deadline) {
+            if (!decoder_waiting(term.decoder)) return delivered;
+            // An Esc pending at the deadline waits for its delay to run out.
+        }
+    }
+}
+
+void append_log(const char* text, std::size_t length) {
+    term.log.append(text, length);
+    if (term.log.size() > LOG_KEEP_BYTES * 2) term.log.erase(0, term.log.size() - LOG_KEEP_BYTES);
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            term.log_lines.push_back(term.log_partial);
+            term.log_partial.clear();
+        } else if (c != '\r' && (static_cast<unsigned char>(c) >= 0x20 || c == '\t')) {
+            term.log_partial += c == '\t' ? ' ' : c;
+        }
+    }
+    if (term.log_lines.size() > LOG_SHOWN_LINES)
+        term.log_lines.erase(term.log_lines.begin(),
+                             term.log_lines.begin() + static_cast<long>(term.log_lines.size() - LOG_SHOWN_LINES));
+    ++term.log_generation;
+}
+
+uint32_t TerminalHost::now_ms() {
+    auto d = std::chrono::steady_clock::now() - term.start;
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+} // namespace
+
+void TerminalHost::present() {
+    if (!term.open) return;
+    if (term.log_partial.empty()) {
+        screen_present(term.log_lines, term.log_generation);
+    } else {
+        std::vector<std::string> lines = term.log_lines;
+        lines.push_back(term.log_partial);
+        screen_present(lines, term.log_generation);
+    }
+}
+
+void TerminalHost::wait_input(int32_t timeout_ms) {
+    if (!term.open) return;
+    present();
+    if (read_terminal()) return;
+    if (timeout_ms == 0) return;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
+    pump(timeout_ms >= 0, deadline, true);
+}
+
+void TerminalHost::sleep_until(uint32_t deadline_ms) {
+    int32_t left = static_cast<int32_t>(deadline_ms - now_ms());
+    if (left <= 0) return;
+    if (!term.open) {
+        usleep(static_cast<useconds_t>(left) * 1000);
+        return;
+    }
+    present();
+    auto deadline = term.start + std::chrono::milliseconds(deadline_ms);
+    pump(true, deadline, false);
+}
+
+void TerminalHost::write_stdout(const char* text, std::size_t length) {
+    if (term.open && term.ui_is_stdout) append_log(text, length);
+    else write_all(1, text, length);
+}
+
+int terminal_open(const MachineConfig& config) {
+    if (term.open) return 0;
+    // Glyphs are drawn as Unicode: a locale without UTF-8 would turn the
+    // face into question marks, so fall back to one that has it.
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+        std::setlocale(LC_CTYPE, "en_US.UTF-8");
+
+    term.in_fd = term.out_fd = term.own_fd = -1;
+    if (isatty(0) && isatty(1) && same_file(0, 1)) {
+        term.in_fd = 0;
+        term.out_fd = 1;
+    } else {
+        term.own_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (term.own_fd < 0) {
+            std::fprintf(stderr, "mk52: needs a terminal to run in\n");
+            return 1;
+        }
+        term.in_fd = term.out_fd = term.own_fd;
+    }
+    term.ui_is_stdout = same_file(1, term.out_fd);
+    term.have_saved = tcgetattr(term.in_fd, &term.saved) == 0;
+    if (pipe2(term.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::fprintf(stderr, "mk52: %s\n", std::strerror(errno));
+        return 1;
+    }
+    // Our handlers go in before curses starts, so curses leaves the signals
+    // to us.
+    signals_install(term.out_fd, term.wake[1]);
+    if (term.have_saved) signals_save_modes(term.saved);
+    if (!screen_open(term.in_fd, term.out_fd)) {
+        signals_remove();
+        std::fprintf(stderr, "mk52: cannot use this terminal (TERM=%s)\n",
+                     std::getenv("TERM") ? std::getenv("TERM") : "");
+        ::close(term.wake[0]);
+        ::close(term.wake[1]);
+        if (term.own_fd >= 0) ::close(term.own_fd);
+        return 1;
+    }
+    // Every byte as typed: no signals from Ctrl+C (the PC reads it as 3), no
+    // flow control, no line ending translation; reads never block, poll
+    // does the waiting.
+    termios raw{};
+    if (tcgetattr(term.in_fd, &raw) == 0) {
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | INPCK);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(term.in_fd, TCSANOW, &raw);
+    }
+    signals_set_restore(screen_restore_sequence());
+    decoder_reset(term.decoder);
+    term.events.clear();
+    term.log.clear();
+    term.log_lines.clear();
+    term.log_partial.clear();
+    term.mouse_column = term.mouse_row = -1;
+    term.start = std::chrono::steady_clock::now();
+    term.open = true;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(terminal_close); // the video layer's fatal error ends with exit(1)
+    }
+    machine_reset(config);
+    host_install(&term.host);
+    handle_resize();
+    sound_start();
+    return 0;
+}
+
+void terminal_close() {
+    if (!term.open) return;
+    term.open = false;
+    sound_stop();
+    if (&host() == &term.host) host_install(nullptr);
+    screen_close();
+    if (term.have_saved) tcsetattr(term.in_fd, TCSADRAIN, &term.saved);
+    signals_remove();
+    ::close(term.wake[0]);
+    ::close(term.wake[1]);
+    if (term.own_fd >= 0) ::close(term.own_fd);
+    term.own_fd = -1;
+    // What the program wrote to standard output while the face covered the
+    // terminal, now that it can be read.
+    if (term.ui_is_stdout && !term.log.empty()) write_all(1, term.log.data(), term.log.size());
+    term.log.clear();
+}
+
+} // namespace mk52

@@ -1,0 +1,306 @@
+// Video memory to the terminal with ncursesw. Curses keeps its own picture of
+// the terminal and sends only what differs; on top of that a cell is handed
+// to curses only when its byte or attribute changed since the last present.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "platform/bios_video.h"
+#include "platform/glyphs.h"
+#include "platform/host/terminal/terminal_internal.h"
+#include "platform/video_memory.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <unistd.h>
+
+namespace mk52 {
+
+namespace {
+
+enum class ColourMode : uint8_t { None, Eight, Sixteen, Palette256 };
+
+constexpr uint32_t CELL_UNKNOWN = 0xFFFFFFFFu;
+
+struct ScreenState {
+    SCREEN* screen = nullptr;
+    FILE* out = nullptr;
+    FILE* in = nullptr;
+    ColourMode colours = ColourMode::None;
+    bool pair_zero_trick = false;   // too few pairs: white on black is pair 0
+    bool palette_set = false;       // the terminal's 16 colours were set to the VGA ones
+    wchar_t glyph[256] = {};        // what each byte is drawn as
+    uint32_t shown[SCREEN_ROWS * SCREEN_COLUMNS] = {};
+    bool too_small = false;
+    bool notice_shown = false;
+    int cursor = -2;                // curs_set state last sent
+    int cursor_row = -1, cursor_column = -1;
+    uint32_t log_shown = 0xFFFFFFFFu;
+    std::string restore;
+};
+
+ScreenState state;
+
+// The VGA text palette (brown, not dark yellow), 0-255 per channel.
+constexpr uint8_t VGA_RGB[16][3] = {
+    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+};
+
+// The nearest entries of the 256-colour cube and grey ramp.
+constexpr short VGA_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+// PC order is blue 1, green 2, red 4; the terminal's is red 1, green 2, blue 4.
+constexpr short pc_to_ansi(int pc) { return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)); }
+
+short terminal_colour(int pc) {
+    switch (state.colours) {
+    case ColourMode::Palette256: return VGA_256[pc & 15];
+    case ColourMode::Sixteen: return static_cast<short>(pc_to_ansi(pc & 7) + ((pc & 8) ? 8 : 0));
+    default: return pc_to_ansi(pc & 7);
+    }
+}
+
+int foreground_count() { return state.colours == ColourMode::Eight ? 8 : 16; }
+
+short pair_number(int fg, int bg) {
+    int index = bg * foreground_count() + (fg % foreground_count());
+    if (state.pair_zero_trick) return static_cast<short>(index ^ 7); // fg 7 on bg 0 lands on pair 0
+    return static_cast<short>(index + 1);
+}
+
+void set_up_colours() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 256 && COLOR_PAIRS > 128) state.colours = ColourMode::Palette256;
+    else if (COLORS >= 16 && COLOR_PAIRS >= 128) state.colours = ColourMode::Sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64) state.colours = ColourMode::Eight;
+    else return;
+    int pairs = 8 * foreground_count();
+    state.pair_zero_trick = COLOR_PAIRS <= pairs;
+    if (state.colours != ColourMode::Palette256 && can_change_color()) {
+        // A terminal that can set its palette gets the VGA colours; the
+        // palette is reset when the terminal is restored.
+        int n = state.colours == ColourMode::Sixteen ? 16 : 8;
+        for (int pc = 0; pc < n; ++pc) {
+            short c = terminal_colour(pc);
+            init_color(c, static_cast<short>(VGA_RGB[pc][0] * 1000 / 255),
+                       static_cast<short>(VGA_RGB[pc][1] * 1000 / 255),
+                       static_cast<short>(VGA_RGB[pc][2] * 1000 / 255));
+        }
+        state.palette_set = true;
+    }
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < foreground_count(); ++fg) {
+            short p = pair_number(fg, bg);
+            if (p != 0) init_pair(p, terminal_colour(fg), terminal_colour(bg));
+        }
+}
+
+void set_up_glyphs() {
+    for (int b = 0; b < 256; ++b) {
+        char32_t cp = glyph_codepoint(static_cast<uint8_t>(b));
+        wchar_t wc = static_cast<wchar_t>(cp);
+        // A glyph the terminal's locale would draw other than one cell wide
+        // would shift the rest of the row: draw it as '?' instead.
+        if (cp < 0x20 || wcwidth(wc) != 1) wc = cp == 0 || cp == 0x20 ? L' ' : L'?';
+        state.glyph[b] = wc;
+    }
+}
+
+void draw_cell(int row, int column, uint8_t ch, uint8_t attr) {
+    int fg = attr & 15;
+    int bg = (attr >> 4) & 7;
+    attr_t a = A_NORMAL;
+    short pair = 0;
+    if (attr & 0x80) a |= A_BLINK;
+    if (state.colours == ColourMode::None) {
+        if (bg != 0) a |= A_REVERSE;
+        if (fg & 8) a |= A_BOLD;
+    } else {
+        pair = pair_number(fg, bg);
+        if (state.colours == ColourMode::Eight && (fg & 8)) a |= A_BOLD;
+    }
+    wchar_t text[2] = {state.glyph[ch], L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, a, pair, nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+void invalidate() {
+    for (uint32_t& c : state.shown) c = CELL_UNKNOWN;
+    state.log_shown = 0xFFFFFFFFu;
+    state.cursor = -2;
+}
+
+void show_notice() {
+    erase();
+    const char* lines[] = {
+        "mk52 needs a terminal of at least 80 x 25.",
+        "Нужен терминал не меньше 80 × 25.",
+        "",
+        "Please make the window larger.",
+    };
+    char size[64];
+    std::snprintf(size, sizeof size, "This one is %d x %d.", COLS, LINES);
+    int top = LINES / 2 - 3;
+    if (top < 0) top = 0;
+    int row = top;
+    for (const char* l : lines) {
+        int len = static_cast<int>(std::mbstowcs(nullptr, l, 0));
+        int col = (COLS - len) / 2;
+        mvaddstr(row++, col < 0 ? 0 : col, l);
+    }
+    int col = (COLS - static_cast<int>(std::strlen(size))) / 2;
+    mvaddstr(row, col < 0 ? 0 : col, size);
+    curs_set(0);
+    state.cursor = 0;
+    refresh();
+}
+
+void draw_log(const std::vector<std::string>& lines) {
+    int first = SCREEN_ROWS;
+    int room = LINES - first;
+    if (room <= 0) return;
+    int start = static_cast<int>(lines.size()) - room;
+    if (start < 0) start = 0;
+    for (int r = 0; r < room; ++r) {
+        move(first + r, 0);
+        clrtoeol();
+        std::size_t i = static_cast<std::size_t>(start + r);
+        if (i < lines.size()) addnstr(lines[i].c_str(), static_cast<int>(lines[i].size()));
+    }
+}
+
+std::string terminfo(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    return s;
+}
+
+} // namespace
+
+bool screen_open(int in_fd, int out_fd) {
+    state = ScreenState{};
+    state.out = fdopen(dup(out_fd), "w");
+    state.in = fdopen(dup(in_fd), "r");
+    if (state.out == nullptr || state.in == nullptr) return false;
+    state.screen = newterm(nullptr, state.out, state.in);
+    if (state.screen == nullptr) {
+        std::fclose(state.out);
+        std::fclose(state.in);
+        state.out = state.in = nullptr;
+        return false;
+    }
+    set_term(state.screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    set_up_colours();
+    set_up_glyphs();
+    // Mouse reporting off, attributes and cursor back, the screen as before.
+    state.restore = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+    state.restore += terminfo("sgr0");
+    if (state.palette_set) state.restore += terminfo("oc");
+    state.restore += terminfo("cnorm");
+    state.restore += terminfo("rmcup");
+    invalidate();
+    erase();
+    refresh();
+    // Press, release and every motion, in the extended (SGR) form where the
+    // terminal has it.
+    static const char mouse_on[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+    std::fflush(state.out);
+    if (::write(out_fd, mouse_on, sizeof mouse_on - 1) < 0) {
+        // No mouse then; the keyboard still works.
+    }
+    return true;
+}
+
+void screen_close() {
+    if (state.screen == nullptr) return;
+    static const char mouse_off[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+    std::fflush(state.out);
+    if (::write(fileno(state.out), mouse_off, sizeof mouse_off - 1) < 0) {
+        // The terminal is gone: nothing to restore on it.
+    }
+    if (state.palette_set) {
+        std::string oc = terminfo("oc");
+        if (!oc.empty()) putp(oc.c_str());
+    }
+    curs_set(1);
+    endwin();
+    delscreen(state.screen);
+    state.screen = nullptr;
+    std::fclose(state.out);
+    std::fclose(state.in);
+    state.out = state.in = nullptr;
+}
+
+void screen_present(const std::vector<std::string>& log_lines, uint32_t log_generation) {
+    if (state.screen == nullptr) return;
+    state.too_small = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+    if (state.too_small) {
+        if (!state.notice_shown) show_notice();
+        state.notice_shown = true;
+        return;
+    }
+    if (state.notice_shown) {
+        state.notice_shown = false;
+        erase();
+        invalidate();
+    }
+    bool changed = false;
+    const uint8_t* cells = video_display_cells();
+    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
+        uint32_t v = static_cast<uint32_t>(cells[2 * i] | (cells[2 * i + 1] << 8));
+        if (v == state.shown[i]) continue;
+        state.shown[i] = v;
+        draw_cell(i / SCREEN_COLUMNS, i % SCREEN_COLUMNS, cells[2 * i], cells[2 * i + 1]);
+        changed = true;
+    }
+    if (log_generation != state.log_shown) {
+        state.log_shown = log_generation;
+        draw_log(log_lines);
+        changed = true;
+    }
+    uint8_t row = 0, column = 0;
+    bios_get_cursor(row, column);
+    int visible = bios_cursor_visible() && row < SCREEN_ROWS && column < SCREEN_COLUMNS ? 1 : 0;
+    if (visible != state.cursor) {
+        curs_set(visible);
+        state.cursor = visible;
+        changed = true;
+    }
+    if (visible && (row != state.cursor_row || column != state.cursor_column)) changed = true;
+    if (!changed) return;
+    if (visible) {
+        move(row, column);
+        state.cursor_row = row;
+        state.cursor_column = column;
+    } else {
+        state.cursor_row = state.cursor_column = -1;
+    }
+    refresh();
+}
+
+void screen_resize(int rows, int columns) {
+    if (state.screen == nullptr) return;
+    if (rows > 0 && columns > 0) resize_term(rows, columns);
+    state.notice_shown = false;
+    clearok(curscr, TRUE);
+    erase();
+    invalidate();
+}
+
+void screen_bell() {
+    if (state.screen != nullptr) beep();
+}
+
+std::string screen_restore_sequence() { return state.restore; }
+
+} // namespace mk52

@@ -1,0 +1,113 @@
+// Signals that end the program put the terminal back first: the restore
+// bytes and the saved modes are prepared in advance, because a handler may
+// only use async-signal-safe calls (write, tcsetattr).
+#include "platform/host/terminal/terminal_internal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+namespace mk52 {
+
+namespace {
+
+constexpr std::size_t RESTORE_MAX = 256;
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+struct SignalState {
+    int tty_fd = -1;
+    int wake_fd = -1;
+    termios saved{};
+    bool have_saved = false;
+    char restore[RESTORE_MAX] = {};
+    std::size_t restore_length = 0;
+    struct sigaction previous[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]] = {};
+    struct sigaction previous_winch{};
+    bool installed = false;
+};
+
+SignalState signal_state;
+std::atomic<bool> resize_pending{false};
+volatile sig_atomic_t restoring = 0;
+
+void write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void on_ending_signal(int sig) {
+    if (restoring == 0) {
+        restoring = 1;
+        write_all(signal_state.tty_fd, signal_state.restore, signal_state.restore_length);
+        if (signal_state.have_saved) tcsetattr(signal_state.tty_fd, TCSANOW, &signal_state.saved);
+    }
+    // End as the signal would have ended us, so the parent sees why.
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void on_winch(int) {
+    resize_pending.store(true);
+    int saved_errno = errno;
+    char c = 'w';
+    if (signal_state.wake_fd >= 0 && ::write(signal_state.wake_fd, &c, 1) < 0) {
+        // The pipe is full: a wake-up is already pending.
+    }
+    errno = saved_errno;
+}
+
+} // namespace
+
+void signals_install(int tty_fd, int wake_fd) {
+    signal_state.tty_fd = tty_fd;
+    signal_state.wake_fd = wake_fd;
+    signal_state.restore_length = 0;
+    signal_state.have_saved = false;
+    restoring = 0;
+    signal_state.installed = true;
+    struct sigaction sa{};
+    sa.sa_handler = on_ending_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+        sigaction(ENDING_SIGNALS[i], &sa, &signal_state.previous[i]);
+    struct sigaction winch{};
+    winch.sa_handler = on_winch;
+    sigemptyset(&winch.sa_mask);
+    winch.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &winch, &signal_state.previous_winch);
+}
+
+void signals_set_restore(const std::string& restore) {
+    // Filled in while the signals are blocked, so a handler never sees half of it.
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    signal_state.restore_length = restore.size() < RESTORE_MAX ? restore.size() : RESTORE_MAX;
+    std::memcpy(signal_state.restore, restore.data(), signal_state.restore_length);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void signals_save_modes(const termios& modes) {
+    signal_state.saved = modes;
+    signal_state.have_saved = true;
+}
+
+void signals_remove() {
+    if (!signal_state.installed) return;
+    for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+        sigaction(ENDING_SIGNALS[i], &signal_state.previous[i], nullptr);
+    sigaction(SIGWINCH, &signal_state.previous_winch, nullptr);
+    signal_state.installed = false;
+}
+
+bool signals_take_resize() { return resize_pending.exchange(false); }
+
+} // namespace mk52

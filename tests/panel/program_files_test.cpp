@@ -1,0 +1,231 @@
+// Program files through F3 and F4: the name dialog, the .MKC format, the
+// extension rules, refused files and a failed save.
+#include "panel_test_support.h"
+
+#include "forms/form.h"
+#include "input/keyboard.h"
+#include "panel/program_files.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <vector>
+
+namespace mk52::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes HEADER = {0x00, 0x4D, 0x4B, 0x35, 0x32, 0x01};
+
+Bytes read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes program_file(std::size_t steps, uint8_t first) {
+    Bytes b = HEADER;
+    for (std::size_t i = 0; i < steps; ++i) b.push_back(static_cast<uint8_t>(first + i));
+    return b;
+}
+
+std::vector<std::string> files_in(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ProgramFiles : PanelTest {
+    CalcState& prog = p.program_state;
+
+    void SetUp() override {
+        PanelTest::SetUp();
+        start();
+        forms_reset();
+        ASSERT_TRUE(keys("")); // the calculator waits for its first key
+    }
+    void TearDown() override {
+        forms_reset();
+        PanelTest::TearDown();
+    }
+    void fill_program(uint8_t value) {
+        for (uint8_t& b : prog.program) b = value;
+    }
+    // F3 or F4, the name and Return through the key loop.
+    void command(int fkey, const std::string& name) {
+        host.type_key(fkey);
+        host.type(name);
+        host.type("\r");
+        ASSERT_TRUE(loop());
+    }
+};
+
+TEST_F(ProgramFiles, SaveWritesTheHeaderAndAllSteps) {
+    for (int i = 0; i < PROGRAM_SIZE; ++i) prog.program[i] = static_cast<uint8_t>(i * 7);
+    std::vector<std::string> face = host.screen_lines();
+    command(KEY_F3, "prog");
+    face[3] = host.screen_lines()[3]; // the key loop's echo of F3
+    Bytes expected = HEADER;
+    expected.insert(expected.end(), std::begin(prog.program), std::end(prog.program));
+    EXPECT_EQ(read_file("PROG.MKC"), expected);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "PROG.MKC"}));
+    EXPECT_EQ(host.screen_lines(), face); // the dialog is gone, the face as before
+    EXPECT_EQ(cells(3, 4, 76), std::string(49, '\xB0') + "\xBA \xDA\xC4\xC4\xC4\xC4\xC4\xBF   "
+                                                        "\xDA\xC4\xC4\xC4\xC4\xC4\xBF \xBA \xB0\xB0\xB0\xB0\xB3");
+}
+
+TEST_F(ProgramFiles, DialogAsksForTheName) {
+    host.type_key(KEY_F3);
+    host.type("ab");
+    ASSERT_TRUE(loop()); // waiting inside the name field
+    const std::vector<std::string> lines = host.screen_lines();
+    EXPECT_NE(lines[1].find("Запись программы в файл"), std::string::npos);
+    EXPECT_EQ(cells(3, 3, 9), "\x88\xAC\xEF\x20\xE4\xA0\xA9\xAB\xA0"); // Имя файла
+    EXPECT_EQ(host.attribute_at(3, 3), 0x20);
+    EXPECT_EQ(cells(3, 13, 29), "AB" + std::string(27, ' '));
+    EXPECT_EQ(host.attribute_at(3, 13), 0x70); // the field being edited
+    EXPECT_EQ(host.char_at(1, 1), 0xD5);       // ╒: double lines across, single down
+    EXPECT_EQ(host.char_at(10, 60), 0xBE);     // ╛
+    EXPECT_TRUE(host.cursor_visible());
+    EXPECT_EQ(host.cursor_row(), 3);
+    EXPECT_EQ(host.cursor_column(), 15);
+}
+
+TEST_F(ProgramFiles, SaveKeepsATypedExtensionLoadReadsMkc) {
+    fill_program(0x11);
+    command(KEY_F3, "prog.txt");
+    Bytes saved = HEADER;
+    saved.insert(saved.end(), 256, 0x11);
+    EXPECT_EQ(read_file("PROG.TXT"), saved);
+    EXPECT_FALSE(std::filesystem::exists("PROG.MKC"));
+
+    write_file("PROG.MKC", program_file(3, 0x50));
+    command(KEY_F4, "prog.txt");
+    EXPECT_EQ(prog.program[0], 0x50);
+    EXPECT_EQ(prog.program[2], 0x52);
+    EXPECT_EQ(prog.program[3], 0x11);
+}
+
+TEST_F(ProgramFiles, LoadFillsTheStepsOfTheFileAndKeepsTheRest) {
+    fill_program(0xAA);
+    prog.pc = 17;
+    prog.entry_pos = 0;
+    prog.x = 4.5;
+    write_file("PROG.MKC", program_file(10, 1));
+    command(KEY_F4, "prog");
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(prog.program[i], i + 1) << i;
+    for (int i = 10; i < PROGRAM_SIZE; ++i) ASSERT_EQ(prog.program[i], 0xAA) << i;
+    EXPECT_EQ(prog.pc, 0);
+    EXPECT_EQ(prog.entry_pos, ENTRY_DONE);
+    EXPECT_EQ(prog.x, 4.5);
+}
+
+TEST_F(ProgramFiles, HeaderOnlyFileLoadsAnEmptyProgram) {
+    fill_program(0x33);
+    prog.pc = 9;
+    prog.entry_pos = 2;
+    write_file("EMPTY.MKC", HEADER);
+    host.type("empty\r");
+    EXPECT_EQ(load_program(prog), 1);
+    for (uint8_t b : prog.program) ASSERT_EQ(b, 0x33);
+    EXPECT_EQ(prog.pc, 0);
+    EXPECT_EQ(prog.entry_pos, ENTRY_DONE);
+}
+
+TEST_F(ProgramFiles, RefusedFilesLeaveTheProgramAlone) {
+    Bytes wrong_first = program_file(10, 1);
+    wrong_first[0] = 0x01;
+    Bytes wrong_last = program_file(10, 1);
+    wrong_last[5] = 0x02;
+    struct Case {
+        const char* what;
+        Bytes contents; // empty: no file at all
+    } cases[] = {
+        {"too long", program_file(257, 0)},
+        {"wrong first byte", wrong_first},
+        {"wrong version byte", wrong_last},
+        {"shorter than the header", Bytes(HEADER.begin(), HEADER.begin() + 5)},
+        {"missing", {}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("BAD.MKC");
+        if (!c.contents.empty()) write_file("BAD.MKC", c.contents);
+        fill_program(0x44);
+        prog.pc = 12;
+        prog.entry_pos = 3;
+        host.type("bad\r");
+        EXPECT_EQ(load_program(prog), 0) << c.what;
+        for (uint8_t b : prog.program) ASSERT_EQ(b, 0x44) << c.what;
+        EXPECT_EQ(prog.pc, 12) << c.what;
+        EXPECT_EQ(prog.entry_pos, 3) << c.what;
+    }
+}
+
+TEST_F(ProgramFiles, EscInTheFieldCancelsWithoutTouchingFiles) {
+    fill_program(0x55);
+    write_file("PROG.MKC", program_file(4, 9));
+    host.type("prog");
+    host.type_key(KEY_ESC);
+    EXPECT_EQ(save_program(prog), 0);
+    host.type("prog");
+    host.type_key(KEY_ESC);
+    EXPECT_EQ(load_program(prog), 0);
+    EXPECT_EQ(read_file("PROG.MKC"), program_file(4, 9));
+    EXPECT_EQ(prog.program[0], 0x55);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "PROG.MKC"}));
+}
+
+TEST_F(ProgramFiles, LoadFindsANameInAnotherLetterCase) {
+    write_file("prog.mkc", program_file(2, 0x70));
+    command(KEY_F4, "prog");
+    EXPECT_EQ(prog.program[0], 0x70);
+    EXPECT_EQ(prog.program[1], 0x71);
+    // Two candidates: no guessing.
+    write_file("Prog.mkc", program_file(2, 0x20));
+    fill_program(0);
+    host.type("prog\r");
+    EXPECT_EQ(load_program(prog), 0);
+    EXPECT_EQ(prog.program[0], 0);
+}
+
+TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
+    const Bytes old = program_file(256, 3);
+    write_file("PROG.MKC", old);
+    fill_program(0x66);
+    // Files may grow to 100 bytes only: the write of the program stops short.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    host.type("prog\r");
+    const int16_t result = save_program(prog);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file("PROG.MKC"), old);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "PROG.MKC"}));
+    // With room again the same save replaces it.
+    host.type("prog\r");
+    EXPECT_EQ(save_program(prog), 1);
+    EXPECT_EQ(read_file("PROG.MKC")[6], 0x66);
+}
+
+TEST_F(ProgramFiles, ABlankNameIsNotSaved) {
+    host.type("\r");
+    EXPECT_EQ(save_program(prog), 0);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL"}));
+}
+
+} // namespace
+} // namespace mk52::test

@@ -103,12 +103,9 @@ void numeric_field_show(FormField* f, WindowHandle window, int16_t attr) {
         length - fraction - 1 >= 0) {
         buf[length - fraction - 1] = point;
     }
-    if (std::strchr(f->picture, '-') == nullptr) {
-        char* minus = std::strchr(buf, '-');
-        if (minus != nullptr) {
-            *minus = ' ';
-        }
-    }
+    // A minus in the buffer stays even in a picture without a sign
+    // position: it came from the caller's value, and blanking it would store
+    // the value back with the wrong sign.
     if (pp != nullptr) {
         const char* bp = std::strchr(buf, point);
         const int stop = bp != nullptr ? static_cast<int>(bp - buf) : -1;

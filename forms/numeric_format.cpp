@@ -96,11 +96,24 @@ int16_t numeric_format(char* dest, const char* buffer_in, const char* picture_in
         --d;
     }
 
+    // A value that did not fit its buffer was stored as stars: show it as
+    // an overflow too.
+    bool stars = buf_length > 0;
+    for (int k = 0; k < buf_length && stars; ++k) {
+        stars = buf[k] == '*';
+    }
+    if (stars) {
+        s = 0;
+        d = -1;
+    }
+
     int16_t full = d < lead_pos ? 1 : 0;
     // Digits left over mean the number does not fit; leading zeros left over
     // lose nothing.
     bool overflow = false;
-    if (d < lead_pos) {
+    if (stars) {
+        overflow = true;
+    } else if (d < lead_pos) {
         for (int k = s; k >= 0 && digit_or_sign(buf[k]); --k) {
             if (buf[k] != '0') {
                 overflow = true;

@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"  3.5", "##.###", " 3.500", 0},
         FormatCase{"  7.25", "###", "  7", 0},
         FormatCase{"  12", "###.##", " 12.00", 0},
-        FormatCase{"0.5", ".##", ".50", 1}));
+        FormatCase{"0.5", ".##", ".50", 1},
+        // A value that did not fit its buffer.
+        FormatCase{"******", "###.##", " **.00", 1}));
 
 TEST(NumericFormatLimits, PictureLongerThanTheDisplayIsCut) {
     keyboard_reset();

@@ -142,6 +142,7 @@ TEST_F(Display, EchoesTheKeyAndTheExecutedCode) {
     EXPECT_EQ(key_echo(), "L"); // the register key is read without an echo
     EXPECT_EQ(code_echo(), "8C");
     host.type_key(KEY_F3);
+    host.type_key(KEY_ESC); // cancels the file-name prompt
     ASSERT_TRUE(loop());
     EXPECT_EQ(key_echo(), "="); // the low byte of 317
     EXPECT_EQ(code_echo(), "8C");

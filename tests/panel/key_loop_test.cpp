@@ -1,0 +1,344 @@
+#include "panel_test_support.h"
+
+#include "engine/ppzu.h"
+#include "input/keyboard.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace mk52::test {
+namespace {
+
+struct KeyLoop : PanelTest {
+    // The four-tone refusals heard since the tones were last cleared.
+    int refusals() const {
+        const auto& t = host.tones();
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < t.size(); ++i)
+            if (t[i].frequency_hz == 100 && t[i + 1].frequency_hz == 300 &&
+                t[i + 2].frequency_hz == 200 && t[i + 3].frequency_hz == 300) {
+                ++n;
+                i += 3;
+            }
+        return n;
+    }
+    // Starts afresh (a new session of the program).
+    void restart() {
+        panel_shut_down();
+        host.clear_tones();
+        start();
+    }
+    // Keys the program in programming mode from address 0 and returns to
+    // automatic mode with the address back at 0.
+    void program(std::string_view typed) {
+        ASSERT_TRUE(keys("FE"));
+        ASSERT_TRUE(keys(typed));
+        ASSERT_TRUE(keys("F\\B"));
+        ASSERT_EQ(p.live_state.prog_mode, 0);
+    }
+};
+
+TEST_F(KeyLoop, FPrefixedDigitExecutesInAutomaticAndStoresInProgramming) {
+    start();
+    ASSERT_TRUE(keys("F7"));
+    EXPECT_EQ(code_echo(), "1C");
+    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+
+    ASSERT_TRUE(keys("FEF7"));
+    EXPECT_EQ(p.program_state.program[0], 0x1C);
+    EXPECT_EQ(p.program_state.pc, 1);
+    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(display(), " 1C             001 ");
+}
+
+TEST_F(KeyLoop, RefusedKeyAfterKKeepsThePrefix) {
+    start();
+    ASSERT_TRUE(keys("K0"));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(p.prefix_k, 1);
+    ASSERT_TRUE(keys("7"));
+    EXPECT_EQ(code_echo(), "34");
+    EXPECT_EQ(p.prefix_k, 0);
+}
+
+TEST_F(KeyLoop, IndirectKeysTakeARegisterKeyAndLoseARefusedOne) {
+    start();
+    ASSERT_TRUE(keys("KLE"));
+    EXPECT_EQ(code_echo(), "8C");
+    EXPECT_EQ(p.prefix_k, 0);
+
+    host.clear_tones();
+    ASSERT_TRUE(keys("KLZ"));
+    EXPECT_EQ(refusals(), 1); // Z is not read a second time
+    EXPECT_EQ(p.prefix_k, 1);
+    ASSERT_TRUE(keys("3"));
+    EXPECT_EQ(code_echo(), "30");
+}
+
+TEST_F(KeyLoop, StoreAndRecallNameRegistersByKey) {
+    start();
+    ASSERT_TRUE(keys("5M*"));
+    EXPECT_EQ(code_echo(), "4F");
+    EXPECT_EQ(p.live_state.regs[15], 5.0);
+    ASSERT_TRUE(keys("7MSCRS"));
+    EXPECT_EQ(code_echo(), "6E");
+    EXPECT_EQ(p.live_state.x, 7.0); // R14 back in X after Cx
+    host.clear_tones();
+    ASSERT_TRUE(keys("MA"));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.live_state.x, 7.0);
+}
+
+TEST_F(KeyLoop, PanelTogglesLeaveThePrefixAlone) {
+    start();
+    ASSERT_TRUE(keys("FD"));
+    EXPECT_EQ(p.display_switch, 2);
+    EXPECT_EQ(p.prefix_f, 1);
+    ASSERT_TRUE(keys("NO"));
+    EXPECT_EQ(ppzu_bank(), 2);
+    EXPECT_EQ(p.power_switch, 2);
+    EXPECT_EQ(p.prefix_f, 1);
+    ASSERT_TRUE(keys("DNO"));
+    EXPECT_EQ(p.display_switch + ppzu_bank() + p.power_switch, 0);
+}
+
+TEST_F(KeyLoop, SwitchKeysStepTheirSwitchesOnlyWithoutAPrefix) {
+    start();
+    ASSERT_TRUE(keys("TTYU"));
+    EXPECT_EQ(p.live_state.ppzu_mode, 2);
+    EXPECT_EQ(p.live_state.angle_mode, 1);
+    EXPECT_EQ(p.live_state.dp_switch, 2);
+    ASSERT_TRUE(keys("TYYU"));
+    EXPECT_EQ(p.live_state.ppzu_mode, 0);
+    EXPECT_EQ(p.live_state.angle_mode, 0);
+    EXPECT_EQ(p.live_state.dp_switch, 0);
+    ASSERT_TRUE(keys("FT"));
+    EXPECT_EQ(p.live_state.ppzu_mode, 0);
+    EXPECT_EQ(p.prefix_f, 0);
+}
+
+TEST_F(KeyLoop, ExponentFieldShowsTheLastTwoDigits) {
+    struct Case {
+        const char* typed;
+        const char* field;
+    };
+    const Case cases[] = {{"5E", "00"}, {"5E1", "01"}, {"5E12", "12"}, {"5E123", "23"}};
+    for (const Case& c : cases) {
+        restart();
+        ASSERT_TRUE(keys(c.typed));
+        EXPECT_EQ(cells(DISPLAY_SCREEN_ROW, FACE_LEFT + 21, 2), c.field) << c.typed;
+        EXPECT_EQ(host.attribute_at(DISPLAY_SCREEN_ROW, FACE_LEFT + 21), 0x0A);
+    }
+}
+
+TEST_F(KeyLoop, ExponentScalesXAndTheEndingKeyActsNext) {
+    start();
+    ASSERT_TRUE(keys("2S5E12+"));
+    EXPECT_EQ(p.live_state.x, 2.0 + 5e12);
+    EXPECT_EQ(code_echo(), "10");
+    EXPECT_EQ(display_trimmed(), " 5E+012");
+
+    restart();
+    ASSERT_TRUE(keys("5ES"));
+    EXPECT_EQ(p.live_state.x, 5.0);
+    EXPECT_EQ(p.live_state.y, 5.0);
+
+    // In programming mode ВП is an ordinary code.
+    ASSERT_TRUE(keys("FEE"));
+    EXPECT_EQ(p.program_state.program[0], 0x0C);
+}
+
+TEST_F(KeyLoop, EscEndingAnExponentQuits) {
+    start();
+    host.type("5E2");
+    host.type_key(KEY_ESC);
+    EXPECT_FALSE(loop());
+    EXPECT_EQ(p.live_state.x, 500.0);
+}
+
+TEST_F(KeyLoop, AddressEntryTakesTwoDigits) {
+    start();
+    ASSERT_TRUE(keys("L42"));
+    EXPECT_EQ(p.program_state.pc, 42);
+    host.clear_tones();
+    ASSERT_TRUE(keys("L4X"));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(p.program_state.pc, 42);
+    host.clear_tones();
+    host.type("L");
+    host.type_key(KEY_ESC); // refused like any non-digit, not a quit
+    EXPECT_TRUE(loop());
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(p.program_state.pc, 42);
+    ASSERT_TRUE(keys("B"));
+    EXPECT_EQ(p.program_state.pc, 0);
+}
+
+TEST_F(KeyLoop, ProgrammingDisplayWrapsTheAddressBothWays) {
+    start();
+    ASSERT_TRUE(keys("FE*K7"));
+    EXPECT_EQ(display(), " 34 12          002 ");
+    ASSERT_TRUE(keys("<<<"));
+    EXPECT_EQ(display(), " 00 00 00       255 "); // steps 254, 253, 252
+    ASSERT_TRUE(keys("9"));
+    EXPECT_EQ(p.program_state.program[255], 0x09);
+    EXPECT_EQ(display(), "                000 ");
+    EXPECT_EQ(p.program_state.pc, 0);
+}
+
+TEST_F(KeyLoop, AddressKeysMoveTheProgramAddressInAutomaticModeUnwrapped) {
+    start();
+    ASSERT_TRUE(keys("<"));
+    EXPECT_EQ(p.program_state.pc, 0xFFFF);
+    ASSERT_TRUE(keys(">>"));
+    EXPECT_EQ(p.program_state.pc, 1);
+}
+
+TEST_F(KeyLoop, RunCopiesRegistersInAndTheWholeStateBack) {
+    start();
+    program("*G"); // × then С/П
+    ASSERT_TRUE(keys("3S4M7G"));
+    EXPECT_EQ(p.live_state.x, 12.0);
+    EXPECT_EQ(p.program_state.x, 12.0);
+    EXPECT_EQ(p.program_state.regs[7], 4.0);
+    EXPECT_EQ(p.program_state.pc, 2);
+    EXPECT_EQ(p.live_state.program[1], 0x50); // the program memory came back too
+    EXPECT_EQ(display_trimmed(), " 12");
+}
+
+TEST_F(KeyLoop, RunAtOrPastTheLimitRunsNothingButStillCopiesBack) {
+    start();
+    program("*G");
+    ASSERT_TRUE(keys("<5G"));
+    EXPECT_EQ(p.program_state.pc, 0xFFFF);
+    EXPECT_EQ(p.live_state.x, 5.0);
+    EXPECT_EQ(p.live_state.program[0], 0x12); // was the scratch cell holding 05
+    ASSERT_TRUE(keys("L99" + std::string(156, '>') + "G"));
+    EXPECT_EQ(p.program_state.pc, 255);
+    EXPECT_EQ(p.live_state.x, 5.0);
+}
+
+TEST_F(KeyLoop, SingleStepRunsOneInstructionOnTheLiveRegisters) {
+    start();
+    program("*+");
+    ASSERT_TRUE(keys("3S4P")); // X 4, Y 3, Z 3 (a digit after В↑ lifts)
+    EXPECT_EQ(p.live_state.x, 12.0);
+    EXPECT_EQ(p.program_state.pc, 1);
+    ASSERT_TRUE(keys("P"));
+    EXPECT_EQ(p.live_state.x, 15.0);
+    EXPECT_EQ(p.program_state.pc, 2);
+}
+
+TEST_F(KeyLoop, SingleStepsAndRunsFarOutsideProgramMemoryDoNothing) {
+    start();
+    program("*G");
+    ASSERT_TRUE(keys("3S4"));
+    const CalcState before = p.live_state;
+    for (const std::string& typed : {std::string("<P"), std::string("<G"),
+                                     "L99" + std::string(160, '>') + "P"}) {
+        ASSERT_TRUE(keys(typed));
+        EXPECT_EQ(p.live_state.x, before.x) << typed;
+        EXPECT_EQ(p.live_state.y, before.y) << typed;
+    }
+    EXPECT_EQ(p.program_state.program[0], 0x12);
+    EXPECT_EQ(p.program_state.program[1], 0x50);
+}
+
+// A program that never stops: 1 + БП 00, counting in X.
+constexpr const char* RUNAWAY = "1+L0";
+
+TEST_F(KeyLoop, CSlashPStopsARunawayProgram) {
+    start();
+    program(RUNAWAY);
+    ASSERT_TRUE(keys("GG"));
+    // The count is in X, or in Y when it stopped right after the 1.
+    auto count = [this] { return std::max(p.live_state.x, p.live_state.y); };
+    EXPECT_GT(count(), 100.0); // it did run for a while
+    // Stopped on an instruction, never on the jump's operand.
+    EXPECT_TRUE(p.program_state.pc == 0 || p.program_state.pc == 1 || p.program_state.pc == 2)
+        << p.program_state.pc;
+    EXPECT_EQ(p.live_state.pc, 0); // the display's automatic pc
+    EXPECT_EQ(p.live_state.program[2], 0x51);
+    // С/П again continues where it stopped; the count goes on.
+    const double before = count();
+    ASSERT_TRUE(keys("GG"));
+    EXPECT_GT(count(), before);
+}
+
+TEST_F(KeyLoop, EscStopsARunawayProgramAndQuits) {
+    start();
+    program(RUNAWAY);
+    host.type("G");
+    host.type_key(KEY_ESC);
+    EXPECT_FALSE(loop());
+    EXPECT_GT(p.live_state.x, 0.0);
+}
+
+TEST_F(KeyLoop, KeysTypedDuringARunWaitInOrder) {
+    start();
+    program("SL0"); // В↑, БП 00
+    ASSERT_TRUE(keys("G78G"));
+    EXPECT_EQ(p.live_state.x, 78.0);
+    EXPECT_EQ(key_echo(), "8");
+}
+
+TEST_F(KeyLoop, UnknownKeysAreRefusedAndChangeNothing) {
+    start();
+    ASSERT_TRUE(keys("12S3"));
+    const PanelState before = p;
+    const std::vector<std::string> screen = host.screen_lines();
+    host.clear_tones();
+    host.type("Z");
+    host.type_key(KEY_F6 + 1); // F7
+    host.type_utf8("Ж");
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(refusals(), 3);
+    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
+    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
+    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    std::vector<std::string> now = host.screen_lines();
+    // Only the key echo differs.
+    for (std::size_t r = 0; r < now.size(); ++r)
+        if (r != 3) {
+            EXPECT_EQ(now[r], screen[r]) << r;
+        }
+}
+
+TEST_F(KeyLoop, UnusedFunctionKeysChangeNothing) {
+    start();
+    ASSERT_TRUE(keys("F4S"));
+    const PanelState before = p;
+    for (KeyCode k : {KEY_F1, KEY_F5, KEY_F6}) host.type_key(k);
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
+    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
+    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(key_echo(), "@"); // the low byte of F6, 320
+}
+
+TEST_F(KeyLoop, EveryAcceptedKeyClicksAndARefusalSoundsFourTones) {
+    start();
+    host.clear_tones();
+    ASSERT_TRUE(keys("7"));
+    ASSERT_EQ(host.tones().size(), 1u);
+    EXPECT_EQ(host.tones()[0].frequency_hz, 100u);
+    EXPECT_EQ(host.tones()[0].length_ms, 75u);
+
+    host.clear_tones();
+    ASSERT_TRUE(keys("Z"));
+    const uint32_t expected[] = {100, 100, 300, 200, 300};
+    ASSERT_EQ(host.tones().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(host.tones()[i].frequency_hz, expected[i]) << i;
+        EXPECT_EQ(host.tones()[i].length_ms, 75u) << i;
+    }
+    // One after the other, never overlapping.
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_GE(host.tones()[i].start_ms, host.tones()[i - 1].start_ms + 75) << i;
+}
+
+} // namespace
+} // namespace mk52::test

@@ -100,19 +100,20 @@ void deliver_key(int16_t key) {
 }
 
 // A terminal mouse report as the driver would see it: cells become pixels,
-// a press or release somewhere new is a move there first.
-bool deliver_mouse(const TermEvent& e) {
+// a press or release somewhere new is a move there first. Returns 0 when
+// nothing reached the driver, 1 for a move, 2 for a button report.
+int deliver_mouse(const TermEvent& e) {
     bool inside = e.column < SCREEN_COLUMNS && e.row < SCREEN_ROWS;
-    if (!inside && e.action != MouseAction::Motion) return false; // clicks on the kept output lines
+    if (!inside && e.action != MouseAction::Motion) return 0; // clicks on the kept output lines
     int column = e.column < SCREEN_COLUMNS ? e.column : SCREEN_COLUMNS - 1;
     int row = e.row < SCREEN_ROWS ? e.row : SCREEN_ROWS - 1;
     int x = column * 8, y = row * cell_height();
-    bool delivered = false;
+    int delivered = 0;
     if (column != term.mouse_column || row != term.mouse_row) {
         term.mouse_column = column;
         term.mouse_row = row;
         mouse_driver_deliver(MOUSE_MOVED, x, y);
-        delivered = true;
+        delivered = 1;
     }
     uint16_t conditions = 0;
     if (e.action == MouseAction::Press) {
@@ -124,22 +125,33 @@ bool deliver_mouse(const TermEvent& e) {
     }
     if (conditions != 0) {
         mouse_driver_deliver(conditions, x, y);
-        delivered = true;
+        delivered = 2;
     }
     return delivered;
 }
 
+// Hands decoded input to the PC in order. A button report ends the batch:
+// on the PC press and release come as separate interrupts with the program
+// running in between, and a reader that takes one report per look must see
+// the release after its look at the press.
 bool deliver_events() {
     bool delivered = false;
-    for (const TermEvent& e : term.events) {
+    std::size_t i = 0;
+    for (; i < term.events.size(); ++i) {
+        const TermEvent& e = term.events[i];
         if (e.kind == TermEvent::Kind::Key) {
             deliver_key(e.key);
             delivered = true;
-        } else if (deliver_mouse(e)) {
-            delivered = true;
+            continue;
+        }
+        int m = deliver_mouse(e);
+        if (m != 0) delivered = true;
+        if (m == 2) {
+            ++i;
+            break;
         }
     }
-    term.events.clear();
+    term.events.erase(term.events.begin(), term.events.begin() + static_cast<long>(i));
     return delivered;
 }
 
@@ -168,9 +180,10 @@ bool read_terminal() {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0) terminal_lost();
         if (n == 0) break;
+        bool queued = !term.events.empty();
         decoder_feed(term.decoder, buffer, static_cast<std::size_t>(n), term.events);
         term.escape_since = std::chrono::steady_clock::now();
-        if (deliver_events()) delivered = true;
+        if (!queued && deliver_events()) delivered = true;
         if (static_cast<std::size_t>(n) < sizeof buffer) break;
     }
     return delivered;
@@ -264,6 +277,8 @@ void TerminalHost::present() {
 void TerminalHost::wait_input(int32_t timeout_ms) {
     if (!term.open) return;
     present();
+    // Input decoded earlier and held back comes first.
+    if (!term.events.empty() && deliver_events()) return;
     if (read_terminal()) return;
     if (timeout_ms == 0) return;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);

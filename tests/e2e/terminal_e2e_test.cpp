@@ -1,0 +1,210 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <termios.h>
+
+namespace mk52 {
+namespace {
+
+TEST_F(Mk52Terminal, StartUpShowsTheWholeFace) {
+    start();
+    EXPECT_NE(term.row(9).find("ЭЛЕКТРОНИКА  МК-52"), std::string::npos);
+    // Legends with the font's arrow and maths glyphs, labels above the keys.
+    EXPECT_NE(term.row(10).find("ШГ►   П►x    7     8     9     -     ÷"), std::string::npos) << term.screen();
+    EXPECT_NE(term.row(19).find("A↑   C/П    ПП    0     .    /-/    BП    Cx"), std::string::npos);
+    EXPECT_NE(term.row(9).find("x<0   L0  sin[x] cos{x}tgmax   √    1/x"), std::string::npos);
+    EXPECT_NE(term.row(12).find("x²"), std::string::npos);
+    EXPECT_NE(term.row(15).find("x≥0"), std::string::npos);
+    EXPECT_EQ(text_at(16, 2, 9), "Дес Шес");
+    EXPECT_EQ(text_at(1, 1, 5), "░░░░░");
+    EXPECT_EQ(display(), "0");
+    // PC colours in the VGA palette: the F key black on brown, Cx white on
+    // red, the display light green on black.
+    TermCell f = term.cell(10, 31);
+    EXPECT_EQ(f.text, "F");
+    EXPECT_EQ(f.bg, 130);
+    EXPECT_EQ(f.fg, 16);
+    TermCell cx = term.cell(19, 73);
+    EXPECT_EQ(cx.text, "C");
+    EXPECT_EQ(cx.bg, 124);
+    EXPECT_EQ(cx.fg, 231);
+    TermCell zero = term.cell(11, 5);
+    EXPECT_EQ(zero.text, "0");
+    EXPECT_EQ(zero.fg, 83);
+    EXPECT_EQ(zero.bg, 16);
+    // The terminal is in the program's modes: another screen, the mouse reported.
+    EXPECT_TRUE(term.alternate_screen());
+    EXPECT_NE(term.mouse_mode(), 0);
+}
+
+TEST_F(Mk52Terminal, CalculationTypedAtTheKeyboard) {
+    start();
+    term.send("12S3+");
+    EXPECT_TRUE(wait_display("15")) << display();
+    term.send("7*");
+    EXPECT_TRUE(wait_display("105")) << display();
+    // Each key is echoed in the top corner, the code executed beside it.
+    EXPECT_EQ(text_at(3, 3, 3), "*");
+    EXPECT_EQ(text_at(3, 7, 8), "12");
+}
+
+TEST_F(Mk52Terminal, FAndKPrefixedKeys) {
+    start();
+    term.send("F");
+    ASSERT_TRUE(term.wait_for([&] { return text_at(10, 30, 32) == "■F■"; }, KEY_TIMEOUT_MS)) << term.row(10);
+    term.send("+"); // F + : pi
+    EXPECT_TRUE(wait_display("3.141592654")) << display();
+    EXPECT_EQ(text_at(10, 30, 32), "F");
+    term.send("2.75K");
+    ASSERT_TRUE(term.wait_for([&] { return text_at(13, 30, 32) == "■K■"; }, KEY_TIMEOUT_MS)) << term.row(13);
+    term.send("7"); // K 7 : integer part
+    EXPECT_TRUE(wait_display("2")) << display();
+}
+
+TEST_F(Mk52Terminal, ProgramKeyedInProgrammingModeAndRun) {
+    start();
+    term.send("FE"); // F ВП: programming mode
+    ASSERT_TRUE(wait_display("000")) << display();
+    term.send("S+G"); // В↑ + С/П
+    EXPECT_TRUE(wait_display("50 10 0E       003")) << display();
+    term.send("F\\"); // F /-/: automatic mode
+    ASSERT_TRUE(wait_display("0")) << display();
+    term.send("21B"); // 21, В/О
+    term.send("G");   // С/П runs the program from address 0
+    EXPECT_TRUE(wait_display("42")) << display();
+}
+
+TEST_F(Mk52Terminal, MouseClickOnAKey) {
+    start();
+    term.send(mouse_click(49, 10)); // the 7 key
+    ASSERT_TRUE(wait_display("7")) << display();
+    term.send(mouse_click(54, 10)); // the 8 key
+    EXPECT_TRUE(wait_display("78")) << display();
+    // Pressed on 9, released on the minus key: no key at all.
+    term.send(mouse_report(0, 61, 10, false) + mouse_report(32, 66, 10, false) + mouse_report(0, 66, 10, true));
+    term.send("0");
+    EXPECT_TRUE(wait_display("780")) << display();
+}
+
+TEST_F(Mk52Terminal, MousePointerFollowsTheMouse) {
+    start();
+    // The colour-swap pointer: the cell under the mouse shows its colours swapped.
+    TermCell before = term.cell(1, 10);
+    term.send(mouse_report(35, 10, 1, false));
+    ASSERT_TRUE(term.wait_for([&] { return term.cell(1, 10).bg != before.bg; }, KEY_TIMEOUT_MS));
+    EXPECT_EQ(term.cell(1, 10).fg, before.bg);
+    term.send(mouse_report(35, 12, 1, false));
+    EXPECT_TRUE(term.wait_for([&] { return term.cell(1, 10).bg == before.bg; }, KEY_TIMEOUT_MS));
+}
+
+TEST_F(Mk52Terminal, F2ChangesNothing) {
+    start();
+    term.send("5");
+    ASSERT_TRUE(wait_display("5"));
+    term.settle(300, 3000);
+    std::string before = term.screen();
+    term.send(F2_KEY);
+    term.settle(300, 3000);
+    EXPECT_EQ(term.screen(), before);
+    term.send("6");
+    EXPECT_TRUE(wait_display("56")) << display();
+}
+
+TEST_F(Mk52Terminal, CyrillicKeyIsRefused) {
+    start();
+    term.send("4");
+    ASSERT_TRUE(wait_display("4"));
+    term.send("Ж");
+    // The key arrives as its code-page byte (its echo shows it) and means nothing.
+    ASSERT_TRUE(term.wait_for([&] { return text_at(3, 3, 3) == "Ж"; }, KEY_TIMEOUT_MS)) << term.row(3);
+    term.send("2");
+    EXPECT_TRUE(wait_display("42")) << display();
+}
+
+TEST_F(Mk52Terminal, TooSmallTerminalShowsANoticeAndTheFaceComesBack) {
+    start();
+    term.send("9");
+    ASSERT_TRUE(wait_display("9"));
+    term.resize(20, 60);
+    ASSERT_TRUE(term.wait_text("at least 80 x 25", KEY_TIMEOUT_MS)) << term.screen();
+    EXPECT_EQ(term.screen().find("МИКРОКАЛЬКУЛЯТОРА"), std::string::npos);
+    term.resize(25, 80);
+    EXPECT_TRUE(term.wait_for([&] { return display() == "9" && term.row(2).find("БРП-3") != std::string::npos; },
+                              KEY_TIMEOUT_MS))
+        << term.screen();
+    EXPECT_EQ(term.screen().find("at least"), std::string::npos);
+}
+
+TEST_F(Mk52Terminal, LargerTerminalKeepsTheScreenAtTheTopLeft) {
+    PtyOptions options;
+    options.rows = 40;
+    options.columns = 120;
+    start(options);
+    EXPECT_EQ(term.cell(0, 0).text, "┌");
+    EXPECT_EQ(term.cell(24, 79).text, "┘");
+    EXPECT_EQ(text_at(0, 80, 119), "");
+    EXPECT_EQ(text_at(30, 0, 119), "");
+}
+
+// What the terminal showed before mk52 started is back, the modes are the
+// shell's again.
+void expect_restored(const PtySession& term) {
+    EXPECT_FALSE(term.alternate_screen());
+    EXPECT_TRUE(term.cursor_visible());
+    EXPECT_EQ(term.mouse_mode(), 0);
+    EXPECT_NE(term.row(0).find("shell$ before mk52"), std::string::npos) << term.screen();
+    EXPECT_EQ(term.screen().find("МИКРОКАЛЬКУЛЯТОРА"), std::string::npos);
+    termios t = term.modes();
+    EXPECT_TRUE(t.c_lflag & ICANON);
+    EXPECT_TRUE(t.c_lflag & ECHO);
+    EXPECT_TRUE(t.c_lflag & ISIG);
+    EXPECT_TRUE(t.c_iflag & ICRNL);
+}
+
+TEST_F(Mk52Terminal, EscEndsTheProgramWithTheTerminalRestored) {
+    PtyOptions options;
+    options.shown_before = "shell$ before mk52\r\n";
+    start(options);
+    term.send(ESC_KEY);
+    int status = term.wait_exit(KEY_TIMEOUT_MS);
+    ASSERT_NE(status, -1) << "still running";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_restored(term);
+}
+
+TEST_F(Mk52Terminal, CtrlCIsAKeyNotAnEnd) {
+    start();
+    term.send("\x03");
+    term.send("3");
+    EXPECT_TRUE(wait_display("3")) << display();
+    EXPECT_TRUE(term.running());
+    EXPECT_EQ(text_at(3, 3, 3), "3");
+}
+
+TEST_F(Mk52Terminal, EndingSignalsRestoreTheTerminal) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+        PtySession session;
+        PtyOptions options;
+        options.shown_before = "shell$ before mk52\r\n";
+        options.directory = dir.path;
+        options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                               "ALSA_CONFIG_PATH=" + alsa_config()};
+        ASSERT_TRUE(session.start(MK52_PROGRAM, options));
+        ASSERT_TRUE(session.wait_text("БРП-3", STARTUP_TIMEOUT_MS)) << sig;
+        session.settle(200, 3000);
+        session.signal(sig);
+        int status = session.wait_exit(KEY_TIMEOUT_MS);
+        ASSERT_NE(status, -1) << "signal " << sig << ": still running";
+        EXPECT_TRUE(WIFSIGNALED(status)) << sig;
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig);
+        }
+        SCOPED_TRACE("signal " + std::to_string(sig));
+        expect_restored(session);
+    }
+}
+
+} // namespace
+} // namespace mk52

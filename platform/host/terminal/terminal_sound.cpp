@@ -94,18 +94,21 @@ void sound_thread() {
     int16_t buffer[256];
     std::deque<SpeakerSwitch> pending;
 
+    bool drained = false;
     for (;;) {
+        bool quitting = false;
         {
             std::unique_lock<std::mutex> g(sound.lock);
             if (!streaming) sound.wake.wait(g, [] { return sound.quit || !sound.switches.empty(); });
             else sound.wake.wait_for(g, std::chrono::microseconds(TICK_US), [] { return sound.quit; });
-            if (sound.quit) break;
+            quitting = sound.quit;
             while (!sound.switches.empty()) {
                 pending.push_back(sound.switches.front());
                 sound.switches.pop_front();
             }
         }
         int64_t now = now_us();
+        if (quitting && !streaming) break;
         if (!streaming) {
             if (pending.empty()) continue;
             snd_pcm_prepare(pcm);
@@ -158,13 +161,19 @@ void sound_thread() {
             sound.switches.clear();
             return;
         }
+        if (quitting) {
+            // The last tone (the click of the key that quit) plays to its end.
+            snd_pcm_drain(pcm);
+            drained = true;
+            break;
+        }
         if (!on && pending.empty() && now - LEAD_US - last_sound > TAIL_US) {
             // Only silence is left in the buffer: stop until the next tone.
             snd_pcm_drop(pcm);
             streaming = false;
         }
     }
-    snd_pcm_drop(pcm);
+    if (!drained) snd_pcm_drop(pcm);
     snd_pcm_close(pcm);
 }
 

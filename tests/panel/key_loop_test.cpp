@@ -2,10 +2,12 @@
 
 #include "engine/ppzu.h"
 #include "input/keyboard.h"
+#include "panel/display.h"
 
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace mk52::test {
@@ -338,6 +340,28 @@ TEST_F(KeyLoop, EveryAcceptedKeyClicksAndARefusalSoundsFourTones) {
     // One after the other, never overlapping.
     for (std::size_t i = 1; i < 5; ++i)
         EXPECT_GE(host.tones()[i].start_ms, host.tones()[i - 1].start_ms + 75) << i;
+}
+
+// Whatever is typed, the program neither crashes nor hangs, the display
+// always shows readable text, and Esc still quits.
+TEST_F(KeyLoop, RandomTypingAlwaysLeavesAReadableDisplayAndQuits) {
+    const std::string alphabet = "0123456789.\\ECS+-*/\tA|MRGLBP<>FKTYUDNOZx ";
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        restart();
+        host.set_fallback_key(KEY_ESC);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+        for (int i = 0; i < 300; ++i) {
+            host.type(std::string(1, alphabet[pick(random)]));
+            if (i % 50 == 49) host.type_key(KEY_F1);
+        }
+        // Typed last, so a run still going takes one of them as its stop.
+        host.type("\x1b\x1b\x1b");
+        EXPECT_FALSE(loop()) << "seed " << seed;
+        redraw_panel(p);
+        for (char c : display())
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "seed " << seed << ": " << display();
+    }
 }
 
 } // namespace

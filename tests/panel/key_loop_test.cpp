@@ -342,6 +342,28 @@ TEST_F(KeyLoop, EveryAcceptedKeyClicksAndARefusalSoundsFourTones) {
         EXPECT_GE(host.tones()[i].start_ms, host.tones()[i - 1].start_ms + 75) << i;
 }
 
+TEST_F(KeyLoop, F3SavesAndF4LoadsTheProgramMemory) {
+    start();
+    program("*G");
+    host.type_key(KEY_F3);
+    host.type("PROG\r");
+    ASSERT_TRUE(loop());
+    ASSERT_TRUE(std::filesystem::exists("PROG.MKC"));
+    EXPECT_EQ(std::filesystem::file_size("PROG.MKC"), 262u);
+
+    ASSERT_TRUE(keys("FE7F\\>>"));
+    EXPECT_EQ(p.program_state.program[0], 0x07);
+    host.type_key(KEY_F4);
+    host.type("PROG\r");
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(p.program_state.program[0], 0x12);
+    EXPECT_EQ(p.program_state.program[1], 0x50);
+    EXPECT_EQ(p.program_state.pc, 0);
+    // The dialog has gone and the face is back.
+    ASSERT_TRUE(keys("3S4G"));
+    EXPECT_EQ(display_trimmed(), " 12");
+}
+
 // Whatever is typed, the program neither crashes nor hangs, the display
 // always shows readable text, and Esc still quits.
 TEST_F(KeyLoop, RandomTypingAlwaysLeavesAReadableDisplayAndQuits) {

@@ -74,7 +74,8 @@ KeyCode read_calc_key() {
     PressPosition press;
     KeyCode k = 0;
     // Blocks in the host between looks instead of polling without pause.
-    while ((k = poll_calc_key(press)) == 0) dos_idle();
+    while ((k = poll_calc_key(press)) == 0)
+        dos_idle();
     key_click();
     return k;
 }

@@ -9,4 +9,4 @@ namespace mk52 {
 // (0 on a normal quit).
 int calculator_main();
 
-}  // namespace mk52
+} // namespace mk52

@@ -46,8 +46,7 @@ void draw_indicator(WindowHandle face, int16_t row, int16_t set, int16_t attr) {
 // The display holds at most DISPLAY_TEXT_MAX characters; longer text is cut.
 DisplayText cut(const char* text) {
     DisplayText d{};
-    std::strncpy(d.text, text, DISPLAY_TEXT_MAX);
-    d.text[DISPLAY_TEXT_MAX] = '\0';
+    std::snprintf(d.text, sizeof d.text, "%.*s", DISPLAY_TEXT_MAX, text);
     return d;
 }
 
@@ -65,7 +64,8 @@ DisplayText automatic_display(const PanelState& p) {
         format_display_number(x, number);
         std::snprintf(line, sizeof line, " %-20s", number);
     } else {
-        std::snprintf(line, sizeof line, " %-20lX", static_cast<unsigned long>(display_hex_value(x)));
+        std::snprintf(line, sizeof line, " %-20lX",
+                      static_cast<unsigned long>(display_hex_value(x)));
     }
     return cut(line);
 }
@@ -73,19 +73,24 @@ DisplayText automatic_display(const PanelState& p) {
 DisplayText programming_display(PanelState& p) {
     CalcState& s = p.program_state;
     const int16_t signed_pc = static_cast<int16_t>(s.pc);
-    if (signed_pc < 0) s.pc = PROGRAM_SIZE - 1;
-    else if (signed_pc > PROGRAM_SIZE - 1) s.pc = 0;
+    if (signed_pc < 0)
+        s.pc = PROGRAM_SIZE - 1;
+    else if (signed_pc > PROGRAM_SIZE - 1)
+        s.pc = 0;
     const int a = s.pc;
     auto m = [&s](int i) { return static_cast<unsigned>(s.program[i]); };
 
     // The most recent code on the left, the address at the right end.
     char line[48];
-    if (a == 0) std::snprintf(line, sizeof line, "                %.3d", a);
-    else if (a == 1) std::snprintf(line, sizeof line, " %.2X             %.3d", m(0), a);
-    else if (a == 2) std::snprintf(line, sizeof line, " %.2X %.2X          %.3d", m(1), m(0), a);
+    if (a == 0)
+        std::snprintf(line, sizeof line, "                %.3d", a);
+    else if (a == 1)
+        std::snprintf(line, sizeof line, " %.2X             %.3d", m(0), a);
+    else if (a == 2)
+        std::snprintf(line, sizeof line, " %.2X %.2X          %.3d", m(1), m(0), a);
     else
-        std::snprintf(line, sizeof line, " %.2X %.2X %.2X       %.3d", m(a - 1), m(a - 2),
-                      m(a - 3), a);
+        std::snprintf(line, sizeof line, " %.2X %.2X %.2X       %.3d", m(a - 1), m(a - 2), m(a - 3),
+                      a);
     return cut(line);
 }
 

@@ -114,12 +114,8 @@ namespace {
 const char* const TITLE_UTF8 = "ЭМУЛЯТОР МИКРОКАЛЬКУЛЯТОРА  МК 52";
 
 const char* const BRP_PICTURE[BRP_ROWS] = {
-    "╔═══════════════════╗",
-    "║ ┌─────┐   ┌─────┐ ║",
-    "║ │     │   │     │ ║",
-    "║ └─────┘   └─────┘ ║",
-    "║                   ║",
-    "╚═══════════════════╝",
+    "╔═══════════════════╗", "║ ┌─────┐   ┌─────┐ ║", "║ │     │   │     │ ║",
+    "║ └─────┘   └─────┘ ║", "║                   ║", "╚═══════════════════╝",
 };
 
 // CP866 box-drawing bytes.
@@ -144,12 +140,16 @@ constexpr int16_t DIVIDER_COLUMN = 26;
 
 // A box from first to last column: top, middle or bottom line.
 void box_line(char* row, int16_t first, int16_t last, int part) {
-    const char left = part == 0 ? SINGLE_TOP_LEFT : part == 1 ? SINGLE_VERTICAL : SINGLE_BOTTOM_LEFT;
-    const char right =
-        part == 0 ? SINGLE_TOP_RIGHT : part == 1 ? SINGLE_VERTICAL : SINGLE_BOTTOM_RIGHT;
+    const char left = part == 0   ? SINGLE_TOP_LEFT
+                      : part == 1 ? SINGLE_VERTICAL
+                                  : SINGLE_BOTTOM_LEFT;
+    const char right = part == 0   ? SINGLE_TOP_RIGHT
+                       : part == 1 ? SINGLE_VERTICAL
+                                   : SINGLE_BOTTOM_RIGHT;
     const char inside = part == 1 ? ' ' : SINGLE_HORIZONTAL;
     row[first] = left;
-    for (int16_t c = static_cast<int16_t>(first + 1); c < last; ++c) row[c] = inside;
+    for (int16_t c = static_cast<int16_t>(first + 1); c < last; ++c)
+        row[c] = inside;
     row[last] = right;
 }
 
@@ -186,7 +186,8 @@ void face_picture_row(int16_t r, char (&out)[FACE_COLUMNS + 1]) {
     if (r >= 3 && r <= 5) box_line(out, 1, 25, r - 3); // the display
     const int part = r >= 6 && r <= 8 ? r - 6 : r >= 10 && r <= 12 ? r - 10 : -1;
     if (part >= 0)
-        for (int16_t left : {2, 10, 18}) box_line(out, left, static_cast<int16_t>(left + 6), part);
+        for (int16_t left : {2, 10, 18})
+            box_line(out, left, static_cast<int16_t>(left + 6), part);
 }
 
 void draw_face(PanelState& p) {
@@ -216,7 +217,8 @@ void draw_face(PanelState& p) {
     p.brp_window = win_open_ex(2, 53, 7, 73, nullptr, 0x1000, 0, 0, 0, ' ');
     set_attributes(p.brp_window, brp_colours);
     win_clear(p.brp_window, 0x20);
-    for (const char* row : BRP_PICTURE) win_puts(utf8_to_cp866(row).c_str());
+    for (const char* row : BRP_PICTURE)
+        win_puts(utf8_to_cp866(row).c_str());
     set_attributes(p.brp_window, brp_colours);
     write_texts(BRP_LEGENDS, BRP_LEGEND_COUNT);
     win_show(p.brp_shadow);

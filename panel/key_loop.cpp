@@ -19,9 +19,13 @@ namespace mk52 {
 
 namespace {
 
-int16_t toggled(int16_t value) { return value == 0 ? 2 : 0; }
+int16_t toggled(int16_t value) {
+    return value == 0 ? 2 : 0;
+}
 
-int16_t stepped(int16_t value) { return value >= 2 || value < 0 ? 0 : static_cast<int16_t>(value + 1); }
+int16_t stepped(int16_t value) {
+    return value >= 2 || value < 0 ? 0 : static_cast<int16_t>(value + 1);
+}
 
 Prefix prefix_of(const PanelState& p) {
     if (p.prefix_f == 1) return Prefix::F;
@@ -29,7 +33,9 @@ Prefix prefix_of(const PanelState& p) {
     return Prefix::None;
 }
 
-void clear_prefixes(PanelState& p) { p.prefix_f = p.prefix_k = 0; }
+void clear_prefixes(PanelState& p) {
+    p.prefix_f = p.prefix_k = 0;
+}
 
 // The registers-to-mode fields (regs .. prog_mode) and the rest of the record
 // after them (ret_stack .. ppzu_addr).
@@ -87,19 +93,32 @@ bool function_key(PanelState& p, KeyCode key) {
     switch (key) {
     case KEY_F1:
     case KEY_F5:
-    case KEY_F6: return true;
-    case KEY_F3: save_program(p.program_state); return true;
-    case KEY_F4: load_program(p.program_state); return true;
-    default: return false;
+    case KEY_F6:
+        return true;
+    case KEY_F3:
+        save_program(p.program_state);
+        return true;
+    case KEY_F4:
+        load_program(p.program_state);
+        return true;
+    default:
+        return false;
     }
 }
 
 bool panel_toggle(PanelState& p, KeyCode key) {
     switch (key) {
-    case 'D': p.display_switch = toggled(p.display_switch); return true;
-    case 'O': p.power_switch = toggled(p.power_switch); return true;
-    case 'N': ppzu_set_bank(toggled(ppzu_bank())); return true;
-    default: return false;
+    case 'D':
+        p.display_switch = toggled(p.display_switch);
+        return true;
+    case 'O':
+        p.power_switch = toggled(p.power_switch);
+        return true;
+    case 'N':
+        ppzu_set_bank(toggled(ppzu_bank()));
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -112,14 +131,20 @@ bool act_on(PanelState& p, KeyCode key) {
     CalcState& live = p.live_state;
 
     switch (t.action) {
-    case KeyAction::Refuse: sound_refusal(); break;
+    case KeyAction::Refuse:
+        sound_refusal();
+        break;
     case KeyAction::Code:
         clear_prefixes(p);
         p.code = t.code;
         store_or_execute(p, t.code);
         break;
-    case KeyAction::RegisterCode: register_code(p, t.code); break;
-    case KeyAction::ClearF: clear_prefixes(p); break;
+    case KeyAction::RegisterCode:
+        register_code(p, t.code);
+        break;
+    case KeyAction::ClearF:
+        clear_prefixes(p);
+        break;
     case KeyAction::SetF:
         p.prefix_f = 1;
         p.prefix_k = 0;
@@ -136,18 +161,37 @@ bool act_on(PanelState& p, KeyCode key) {
         clear_prefixes(p);
         live.prog_mode = 1;
         break;
-    case KeyAction::EnterExponent: enter_exponent(p); break;
-    case KeyAction::RunProgram: return run_program(p);
-    case KeyAction::AddressEntry: address_entry(p); break;
-    case KeyAction::AddressZero: program.pc = 0; break;
-    case KeyAction::SingleStep: single_step(p); break;
+    case KeyAction::EnterExponent:
+        enter_exponent(p);
+        break;
+    case KeyAction::RunProgram:
+        return run_program(p);
+    case KeyAction::AddressEntry:
+        address_entry(p);
+        break;
+    case KeyAction::AddressZero:
+        program.pc = 0;
+        break;
+    case KeyAction::SingleStep:
+        single_step(p);
+        break;
     // Nothing wraps the address here; the programming display does, and the
     // engine refuses to step outside program memory.
-    case KeyAction::AddressForward: ++program.pc; break;
-    case KeyAction::AddressBack: --program.pc; break;
-    case KeyAction::StepPpzuMode: live.ppzu_mode = stepped(live.ppzu_mode); break;
-    case KeyAction::StepAngleMode: live.angle_mode = stepped(live.angle_mode); break;
-    case KeyAction::ToggleDp: live.dp_switch = toggled(live.dp_switch); break;
+    case KeyAction::AddressForward:
+        ++program.pc;
+        break;
+    case KeyAction::AddressBack:
+        --program.pc;
+        break;
+    case KeyAction::StepPpzuMode:
+        live.ppzu_mode = stepped(live.ppzu_mode);
+        break;
+    case KeyAction::StepAngleMode:
+        live.angle_mode = stepped(live.angle_mode);
+        break;
+    case KeyAction::ToggleDp:
+        live.dp_switch = toggled(live.dp_switch);
+        break;
     }
     return true;
 }

@@ -18,7 +18,7 @@ void key_loop(PanelState& p);
 void store_or_execute(PanelState& p, uint8_t code);
 
 // Automatic ВП: reads exponent digits, hands back the key that ends them and
-// scales X. 
+// scales X.
 void enter_exponent(PanelState& p);
 
 // Automatic С/П: runs the program state with the live registers and copies

@@ -12,10 +12,10 @@ enum class Prefix : uint8_t { None, F, K };
 
 // What the key loop does with a translated key.
 enum class KeyAction : uint8_t {
-    Refuse,         // sound_refusal, nothing else changes
-    Code,           // store_or_execute with code
-    RegisterCode,   // read a register key r, then store_or_execute code + r
-    ClearF,         // after F: both prefixes off, nothing else
+    Refuse,       // sound_refusal, nothing else changes
+    Code,         // store_or_execute with code
+    RegisterCode, // read a register key r, then store_or_execute code + r
+    ClearF,       // after F: both prefixes off, nothing else
     SetF,
     SetK,
     AutoMode,       // prog_mode of the live state 0

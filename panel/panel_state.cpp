@@ -13,9 +13,13 @@ PanelModule module_state;
 
 } // namespace
 
-PanelState& panel_state() { return module_state.panel; }
+PanelState& panel_state() {
+    return module_state.panel;
+}
 
-int16_t& display_attr() { return module_state.display_attr; }
+int16_t& display_attr() {
+    return module_state.display_attr;
+}
 
 void panel_reset_calculators(PanelState& p) {
     calc_clear(p.program_state);

@@ -35,16 +35,20 @@ RunEnd run_stoppable(CalcState& s) {
         last_look = now;
         KeyCode k = 0;
         while (end == RunEnd::Finished && (k = poll_calc_key(press)) != 0) {
-            if (k == 'G') end = RunEnd::Stopped;
-            else if (k == KEY_ESC) end = RunEnd::Quit;
-            else if (held_count < PENDING_KEYS_MAX) held[held_count++] = k;
+            if (k == 'G')
+                end = RunEnd::Stopped;
+            else if (k == KEY_ESC)
+                end = RunEnd::Quit;
+            else if (held_count < PENDING_KEYS_MAX)
+                held[held_count++] = k;
             // A key beyond the queue's room is lost, as a full queue loses it.
         }
     }
     // The stopping key is acknowledged like any accepted key; the held ones
     // are acknowledged when the key loop reads them.
     if (end != RunEnd::Finished) key_click();
-    for (int i = 0; i < held_count; ++i) key_push(held[i]);
+    for (int i = 0; i < held_count; ++i)
+        key_push(held[i]);
     return end;
 }
 

@@ -30,13 +30,17 @@ void wait_ms(int32_t duration_ms) {
     if (duration_ms <= 0) return;
     // 32-bit wrap-around arithmetic, as the clock itself wraps.
     const uint32_t deadline = dos_clock_ms() + static_cast<uint32_t>(duration_ms);
-    while (static_cast<int32_t>(deadline - dos_clock_ms()) > 0) dos_sleep_until(deadline);
+    while (static_cast<int32_t>(deadline - dos_clock_ms()) > 0)
+        dos_sleep_until(deadline);
 }
 
-void key_click() { sound_tone(KEY_CLICK_HZ, KEY_CLICK_MS); }
+void key_click() {
+    sound_tone(KEY_CLICK_HZ, KEY_CLICK_MS);
+}
 
 void sound_refusal() {
-    for (int16_t hz : REFUSAL_TONES_HZ) sound_tone(hz, REFUSAL_TONE_MS);
+    for (int16_t hz : REFUSAL_TONES_HZ)
+        sound_tone(hz, REFUSAL_TONE_MS);
 }
 
 } // namespace mk52

@@ -68,7 +68,8 @@ TEST(FormatDisplay, HexadecimalShowsTheLow32BitsOfTheTruncatedValue) {
         const std::string text = format_display(p).text;
         ASSERT_EQ(text.size(), 20u) << c.x; // " %-20lX" cut to 20 characters
         std::string digits = text.substr(1);
-        while (!digits.empty() && digits.back() == ' ') digits.pop_back();
+        while (!digits.empty() && digits.back() == ' ')
+            digits.pop_back();
         EXPECT_EQ(text[0], ' ');
         EXPECT_EQ(digits, c.digits) << c.x;
     }
@@ -89,11 +90,9 @@ TEST(FormatDisplay, ProgrammingModeShowsTheLastThreeCodesAndWrapsTheAddress) {
         uint16_t stored;
     };
     const Case cases[] = {
-        {0, "                000", 0},
-        {1, " 12             001", 1},
-        {2, " 34 12          002", 2},
-        {3, " 8C 34 12       003", 3},
-        {256, "                000", 0},  // past the end wraps to 0
+        {0, "                000", 0},        {1, " 12             001", 1},
+        {2, " 34 12          002", 2},        {3, " 8C 34 12       003", 3},
+        {256, "                000", 0},      // past the end wraps to 0
         {0xFFFF, " AB 00 00       255", 255}, // -1 wraps to 255
         {0x8000, " AB 00 00       255", 255}, // any negative reading wraps to 255
     };
@@ -109,13 +108,15 @@ using Display = PanelTest;
 TEST_F(Display, PrefixIndicatorsFrameTheirKeyLegends) {
     start();
     ASSERT_TRUE(keys("F"));
-    EXPECT_EQ(cells(FACE_TOP + 3, FACE_LEFT + 29, 3), "\xFE" "F\xFE");
+    EXPECT_EQ(cells(FACE_TOP + 3, FACE_LEFT + 29, 3), "\xFE"
+                                                      "F\xFE");
     EXPECT_EQ(host.attribute_at(FACE_TOP + 3, FACE_LEFT + 29), 0x60);
     ASSERT_TRUE(keys("C")); // F, Cx: the prefix goes off, nothing else happens
     EXPECT_EQ(cells(FACE_TOP + 3, FACE_LEFT + 29, 3), " F ");
     EXPECT_EQ(display_trimmed(), " 0");
     ASSERT_TRUE(keys("K"));
-    EXPECT_EQ(cells(FACE_TOP + 6, FACE_LEFT + 29, 3), "\xFE" "K\xFE");
+    EXPECT_EQ(cells(FACE_TOP + 6, FACE_LEFT + 29, 3), "\xFE"
+                                                      "K\xFE");
     EXPECT_EQ(host.attribute_at(FACE_TOP + 6, FACE_LEFT + 31), 0x1F);
     EXPECT_EQ(cells(FACE_TOP + 3, FACE_LEFT + 29, 3), " F ");
 }

@@ -4,8 +4,8 @@
 #include "input/keyboard.h"
 #include "panel/display.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -239,8 +239,8 @@ TEST_F(KeyLoop, SingleStepsAndRunsFarOutsideProgramMemoryDoNothing) {
     program("*G");
     ASSERT_TRUE(keys("3S4"));
     const CalcState before = p.live_state;
-    for (const std::string& typed : {std::string("<P"), std::string("<G"),
-                                     "L99" + std::string(160, '>') + "P"}) {
+    for (const std::string& typed :
+         {std::string("<P"), std::string("<G"), "L99" + std::string(160, '>') + "P"}) {
         ASSERT_TRUE(keys(typed));
         EXPECT_EQ(p.live_state.x, before.x) << typed;
         EXPECT_EQ(p.live_state.y, before.y) << typed;
@@ -313,7 +313,8 @@ TEST_F(KeyLoop, UnusedFunctionKeysChangeNothing) {
     start();
     ASSERT_TRUE(keys("F4S"));
     const PanelState before = p;
-    for (KeyCode k : {KEY_F1, KEY_F5, KEY_F6}) host.type_key(k);
+    for (KeyCode k : {KEY_F1, KEY_F5, KEY_F6})
+        host.type_key(k);
     ASSERT_TRUE(loop());
     EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
     EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);

@@ -19,26 +19,44 @@ struct Row {
 };
 
 const Row TABLE[] = {
-    {'0', "00", "00", "15", "refuse"},  {'1', "01", "01", "16", "55"},
-    {'2', "02", "02", "17", "56"},      {'3', "03", "03", "18", "30"},
-    {'4', "04", "04", "19", "31"},      {'5', "05", "05", "1A", "32"},
-    {'6', "06", "06", "1B", "33"},      {'7', "07", "07", "1C", "34"},
-    {'8', "08", "08", "1D", "35"},      {'9', "09", "09", "1E", "36"},
-    {'.', "0A", "0A", "25", "37"},      {'\\', "0B", "0B", "auto", "38"},
-    {'E', "exponent", "0C", "prog", "39"}, {'C', "0D", "0D", "clear", "3A"},
-    {'S', "0E", "0E", "0F", "3B"},      {'+', "10", "10", "20", "26"},
-    {'-', "11", "11", "21", "27"},      {'*', "12", "12", "22", "28"},
-    {'/', "13", "13", "23", "29"},      {KEY_TAB, "14", "14", "24", "2A"},
-    {'A', "2B", "2B", "clear", "refuse"}, {'|', "2C", "2C", "clear", "refuse"},
-    {'M', "40+r", "40+r", "5B", "B0+r"}, {'R', "60+r", "60+r", "5D", "D0+r"},
-    {'G', "run", "50", "57", "70+r"},   {'L', "address", "51", "58", "80+r"},
-    {'B', "zero", "52", "59", "90+r"},  {'P', "step", "53", "5A", "A0+r"},
-    {'>', "forward", "forward", "5C", "C0+r"}, {'<', "back", "back", "5E", "E0+r"},
-    {'F', "set F", "set F", "clear", "refuse"}, {'K', "set K", "set K", "clear", "refuse"},
-    {'T', "ppzu", "ppzu", "clear", "refuse"}, {'Y', "angle", "angle", "clear", "refuse"},
+    {'0', "00", "00", "15", "refuse"},
+    {'1', "01", "01", "16", "55"},
+    {'2', "02", "02", "17", "56"},
+    {'3', "03", "03", "18", "30"},
+    {'4', "04", "04", "19", "31"},
+    {'5', "05", "05", "1A", "32"},
+    {'6', "06", "06", "1B", "33"},
+    {'7', "07", "07", "1C", "34"},
+    {'8', "08", "08", "1D", "35"},
+    {'9', "09", "09", "1E", "36"},
+    {'.', "0A", "0A", "25", "37"},
+    {'\\', "0B", "0B", "auto", "38"},
+    {'E', "exponent", "0C", "prog", "39"},
+    {'C', "0D", "0D", "clear", "3A"},
+    {'S', "0E", "0E", "0F", "3B"},
+    {'+', "10", "10", "20", "26"},
+    {'-', "11", "11", "21", "27"},
+    {'*', "12", "12", "22", "28"},
+    {'/', "13", "13", "23", "29"},
+    {KEY_TAB, "14", "14", "24", "2A"},
+    {'A', "2B", "2B", "clear", "refuse"},
+    {'|', "2C", "2C", "clear", "refuse"},
+    {'M', "40+r", "40+r", "5B", "B0+r"},
+    {'R', "60+r", "60+r", "5D", "D0+r"},
+    {'G', "run", "50", "57", "70+r"},
+    {'L', "address", "51", "58", "80+r"},
+    {'B', "zero", "52", "59", "90+r"},
+    {'P', "step", "53", "5A", "A0+r"},
+    {'>', "forward", "forward", "5C", "C0+r"},
+    {'<', "back", "back", "5E", "E0+r"},
+    {'F', "set F", "set F", "clear", "refuse"},
+    {'K', "set K", "set K", "clear", "refuse"},
+    {'T', "ppzu", "ppzu", "clear", "refuse"},
+    {'Y', "angle", "angle", "clear", "refuse"},
     {'U', "dp", "dp", "clear", "refuse"},
     // Keys the table does not know.
-    {'Z', "refuse", "refuse", "clear", "refuse"}, {'D', "refuse", "refuse", "clear", "refuse"},
+    {'Z', "refuse", "refuse", "clear", "refuse"},
+    {'D', "refuse", "refuse", "clear", "refuse"},
     {static_cast<KeyCode>(KEY_F6 + 1), "refuse", "refuse", "clear", "refuse"},
     {static_cast<KeyCode>(0x8F), "refuse", "refuse", "clear", "refuse"}, // Cyrillic П
     {'g', "refuse", "refuse", "clear", "refuse"}, // lower case never gets this far
@@ -52,24 +70,42 @@ std::string hex(uint8_t v) {
 
 std::string name(Translation t) {
     switch (t.action) {
-    case KeyAction::Refuse: return "refuse";
-    case KeyAction::Code: return hex(t.code);
-    case KeyAction::RegisterCode: return hex(t.code) + "+r";
-    case KeyAction::ClearF: return "clear";
-    case KeyAction::SetF: return "set F";
-    case KeyAction::SetK: return "set K";
-    case KeyAction::AutoMode: return "auto";
-    case KeyAction::ProgMode: return "prog";
-    case KeyAction::EnterExponent: return "exponent";
-    case KeyAction::RunProgram: return "run";
-    case KeyAction::AddressEntry: return "address";
-    case KeyAction::AddressZero: return "zero";
-    case KeyAction::SingleStep: return "step";
-    case KeyAction::AddressForward: return "forward";
-    case KeyAction::AddressBack: return "back";
-    case KeyAction::StepPpzuMode: return "ppzu";
-    case KeyAction::StepAngleMode: return "angle";
-    case KeyAction::ToggleDp: return "dp";
+    case KeyAction::Refuse:
+        return "refuse";
+    case KeyAction::Code:
+        return hex(t.code);
+    case KeyAction::RegisterCode:
+        return hex(t.code) + "+r";
+    case KeyAction::ClearF:
+        return "clear";
+    case KeyAction::SetF:
+        return "set F";
+    case KeyAction::SetK:
+        return "set K";
+    case KeyAction::AutoMode:
+        return "auto";
+    case KeyAction::ProgMode:
+        return "prog";
+    case KeyAction::EnterExponent:
+        return "exponent";
+    case KeyAction::RunProgram:
+        return "run";
+    case KeyAction::AddressEntry:
+        return "address";
+    case KeyAction::AddressZero:
+        return "zero";
+    case KeyAction::SingleStep:
+        return "step";
+    case KeyAction::AddressForward:
+        return "forward";
+    case KeyAction::AddressBack:
+        return "back";
+    case KeyAction::StepPpzuMode:
+        return "ppzu";
+    case KeyAction::StepAngleMode:
+        return "angle";
+    case KeyAction::ToggleDp:
+        return "dp";
     }
     return "?";
 }
@@ -89,7 +125,8 @@ TEST(KeyTable, EveryKeyInEveryPrefixState) {
 TEST(KeyTable, RegisterKeys) {
     const std::string keys = "0123456789.\\ECS*";
     for (std::size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(register_of_key(static_cast<KeyCode>(keys[i])), static_cast<int16_t>(i)) << keys[i];
+        EXPECT_EQ(register_of_key(static_cast<KeyCode>(keys[i])), static_cast<int16_t>(i))
+            << keys[i];
     for (KeyCode k : {KeyCode{'A'}, KeyCode{'+'}, KeyCode{'e'}, KeyCode{KEY_ESC}, KEY_F3})
         EXPECT_EQ(register_of_key(k), -1) << k;
 }

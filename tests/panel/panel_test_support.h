@@ -66,13 +66,15 @@ struct PanelTest : testing::Test {
     // The display without its trailing blanks.
     std::string display_trimmed() const {
         std::string s = display();
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
         return s;
     }
     // The raw CP866 bytes of count cells from (row, column).
     std::string cells(int row, int column, int count) const {
         std::string out;
-        for (int c = 0; c < count; ++c) out += static_cast<char>(host.char_at(row, column + c));
+        for (int c = 0; c < count; ++c)
+            out += static_cast<char>(host.char_at(row, column + c));
         return out;
     }
     // The key echo and the code echo at the top left of the title window.

@@ -67,14 +67,29 @@ TEST_F(StartUp, LegendsAndLabelsShowInTheirAttributeClasses) {
         int attr;
     };
     const Cell cells[] = {
-        {3, 29, ATTR_F_KEY},     {6, 29, ATTR_K_KEY},      {3, 35, ATTR_DARK_KEY},
-        {12, 41, ATTR_DARK_KEY}, {3, 47, ATTR_LIGHT_KEY},  {9, 71, ATTR_LIGHT_KEY},
-        {12, 65, ATTR_LIGHT_KEY}, {12, 71, ATTR_CX_KEY},   {12, 73, ATTR_CX_KEY},
-        {2, 4, ATTR_BRAND},      {2, 21, ATTR_BRAND},      {2, 35, ATTR_F_LABEL},
-        {2, 48, ATTR_K_LABEL},   {5, 61, ATTR_K_LABEL},    {8, 73, ATTR_K_LABEL},
-        {11, 70, ATTR_F_LABEL},  {9, 2, ATTR_LETTER},      {13, 72, ATTR_LETTER},
-        {6, 75, ATTR_LETTER},    {4, 3, DISPLAY_ATTR_START}, {4, 23, DISPLAY_ATTR_START},
-        {0, 0, 0x20},            {1, 1, 0x20},
+        {3, 29, ATTR_F_KEY},
+        {6, 29, ATTR_K_KEY},
+        {3, 35, ATTR_DARK_KEY},
+        {12, 41, ATTR_DARK_KEY},
+        {3, 47, ATTR_LIGHT_KEY},
+        {9, 71, ATTR_LIGHT_KEY},
+        {12, 65, ATTR_LIGHT_KEY},
+        {12, 71, ATTR_CX_KEY},
+        {12, 73, ATTR_CX_KEY},
+        {2, 4, ATTR_BRAND},
+        {2, 21, ATTR_BRAND},
+        {2, 35, ATTR_F_LABEL},
+        {2, 48, ATTR_K_LABEL},
+        {5, 61, ATTR_K_LABEL},
+        {8, 73, ATTR_K_LABEL},
+        {11, 70, ATTR_F_LABEL},
+        {9, 2, ATTR_LETTER},
+        {13, 72, ATTR_LETTER},
+        {6, 75, ATTR_LETTER},
+        {4, 3, DISPLAY_ATTR_START},
+        {4, 23, DISPLAY_ATTR_START},
+        {0, 0, 0x20},
+        {1, 1, 0x20},
     };
     for (const Cell& c : cells)
         EXPECT_EQ(host.attribute_at(FACE_TOP + c.face_row, FACE_LEFT + c.face_column), c.attr)
@@ -131,7 +146,8 @@ TEST_F(StartUp, EscQuitsAndShutdownLeavesABlankScreenWithTheCursorParked) {
     host.type("12");
     host.type_key(27);
     EXPECT_EQ(calculator_main(), 0);
-    for (const std::string& line : host.screen_lines()) EXPECT_EQ(line, std::string(80, ' '));
+    for (const std::string& line : host.screen_lines())
+        EXPECT_EQ(line, std::string(80, ' '));
     EXPECT_EQ(host.cursor_row(), 23);
     EXPECT_EQ(host.cursor_column(), 0);
     EXPECT_EQ(ppzu_handle(), FILE_NONE);

@@ -162,6 +162,7 @@ TEST_F(StartUp, WithoutAMouseDriverKeysStillWork) {
     ASSERT_TRUE(loop());
     EXPECT_EQ(display_trimmed(), " 42");
     EXPECT_EQ(no_mouse.screen_lines()[9], FIRST_KEY_SCREEN[9]);
+    panel_shut_down(); // while this machine is still the one installed
 }
 
 } // namespace

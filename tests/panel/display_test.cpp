@@ -159,5 +159,14 @@ TEST_F(Display, HexadecimalDisplayOfTypedNumbers) {
     EXPECT_EQ(display_trimmed(), " -255");
 }
 
+TEST_F(Display, AnOverflowShowsReadableTextInBothModes) {
+    start();
+    ASSERT_TRUE(keys("9E99S*S*"));
+    ASSERT_TRUE(std::isinf(p.live_state.x));
+    EXPECT_EQ(display_trimmed(), " INF");
+    ASSERT_TRUE(keys("D"));
+    EXPECT_EQ(display_trimmed(), " INF");
+}
+
 } // namespace
 } // namespace mk52::test

@@ -37,8 +37,8 @@ void clear_prefixes(PanelState& p) {
     p.prefix_f = p.prefix_k = 0;
 }
 
-// The registers-to-mode fields (regs .. prog_mode) and the rest of the record
-// after them (ret_stack .. ppzu_addr).
+// regs .. prog_mode: what a single step takes from the live state and gives
+// back.
 void copy_working_fields(CalcState& to, const CalcState& from) {
     std::memcpy(to.regs, from.regs, sizeof to.regs);
     to.x = from.x;
@@ -52,6 +52,8 @@ void copy_working_fields(CalcState& to, const CalcState& from) {
     to.prog_mode = from.prog_mode;
 }
 
+// regs .. ppzu_addr, the end of the record: what a run takes from the live
+// state (its program memory and pc stay the program's own).
 void copy_run_fields(CalcState& to, const CalcState& from) {
     copy_working_fields(to, from);
     std::memcpy(to.ret_stack, from.ret_stack, sizeof to.ret_stack);

@@ -48,8 +48,13 @@ int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
 
 void on_output(const char* bytes, size_t len, void* user) { static_cast<PtySession*>(user)->reply(bytes, len); }
 
+int on_bell(void* user) {
+    static_cast<PtySession*>(user)->ring();
+    return 1;
+}
+
 const VTermScreenCallbacks screen_callbacks = {
-    nullptr, nullptr, nullptr, on_settermprop, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, on_settermprop, on_bell, nullptr, nullptr, nullptr,
 };
 
 int colour_index(const VTermColor& c, bool foreground) {

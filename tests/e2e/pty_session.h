@@ -71,12 +71,14 @@ class PtySession {
     bool alternate_screen() const { return alternate_screen_; }
     int mouse_mode() const { return mouse_mode_; }
     termios modes() const; // the pseudo-terminal's line discipline
+    int bells() const { return bells_; } // BEL characters the terminal acted on
     std::size_t bytes_received() const { return bytes_received_; }
     void reset_byte_count() { bytes_received_ = 0; }
 
     // libvterm callbacks.
     void set_prop(int prop, int value);
     void reply(const char* bytes, std::size_t length);
+    void ring() { ++bells_; }
 
   private:
     VTerm* vt_ = nullptr;
@@ -90,6 +92,7 @@ class PtySession {
     bool alternate_screen_ = false;
     int mouse_mode_ = 0;
     std::size_t bytes_received_ = 0;
+    int bells_ = 0;
 };
 
 // A temporary directory, removed with its files at the end of the scope.

@@ -111,6 +111,19 @@ TEST_F(Mk52Terminal, F2ChangesNothing) {
     EXPECT_TRUE(wait_display("56")) << display();
 }
 
+TEST_F(Mk52Terminal, FormsBellIsTheTerminalBell) {
+    start();
+    term.send(F3_KEY);
+    ASSERT_TRUE(term.wait_text("Имя файла", KEY_TIMEOUT_MS)) << term.screen();
+    EXPECT_EQ(term.bells(), 0);
+    term.send("\033[6~"); // PgDn: the one-field dialog has no next window
+    EXPECT_TRUE(term.wait_for([&] { return term.bells() == 1; }, KEY_TIMEOUT_MS));
+    term.send(ESC_KEY);
+    ASSERT_TRUE(term.wait_for([&] { return term.screen().find("Имя файла") == std::string::npos; }, KEY_TIMEOUT_MS));
+    term.send("8");
+    EXPECT_TRUE(wait_display("8")) << display();
+}
+
 TEST_F(Mk52Terminal, CyrillicKeyIsRefused) {
     start();
     term.send("4");

@@ -322,7 +322,9 @@ int terminal_open(const MachineConfig& config) {
         }
         term.in_fd = term.out_fd = term.own_fd;
     }
-    term.ui_is_stdout = same_file(1, term.out_fd);
+    // Any terminal on descriptor 1 is taken for the one the face is on: text
+    // written to it straight would land on the face.
+    term.ui_is_stdout = isatty(1) != 0;
     term.have_saved = tcgetattr(term.in_fd, &term.saved) == 0;
     if (pipe2(term.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "mk52: %s\n", std::strerror(errno));

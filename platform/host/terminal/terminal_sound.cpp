@@ -22,9 +22,9 @@ namespace mk52 {
 namespace {
 
 constexpr unsigned RATE = 48000;
-constexpr int64_t LEAD_US = 15000;     // switch-to-sound latency
+constexpr int64_t LEAD_US = 10000;     // switch-to-sound latency
 constexpr int64_t TAIL_US = 150000;    // silence kept playing after a tone before the device stops
-constexpr int64_t TICK_US = 4000;      // how often the thread tops up the stream
+constexpr int64_t TICK_US = 3000;      // how often the thread tops up the stream
 constexpr unsigned LATENCY_US = 60000; // device buffer
 constexpr int16_t AMPLITUDE = 6000;
 

@@ -95,6 +95,12 @@ int16_t field_visit(Form* form, FormField* f) {
         form_error = FORM_ERR_NO_VISIT;
         return 0;
     }
+    // A field whose setup failed stays appended but has nothing to edit: it
+    // is passed over like one the rights forbid.
+    if (f->buffer == nullptr || f->picture == nullptr) {
+        form_error = FORM_ERR_BAD_FIELD;
+        return 0;
+    }
     const KeyBindings& kb = key_bindings();
     if (f->on_entry != nullptr) {
         f->on_entry(form);
@@ -134,6 +140,9 @@ void form_store_back(Form* form) {
     for (FormField* f = form->first_field; f != nullptr; f = f->next_added) {
         if (f->magic != FIELD_MAGIC) {
             return;
+        }
+        if (f->buffer == nullptr) {
+            continue; // its setup failed: nothing to store
         }
         if ((f->flags & FIELD_TEXT) != 0) {
             if (f->value != nullptr) {

@@ -25,7 +25,7 @@ class NumericSetup : public FormsTest, public ::testing::WithParamInterface<Setu
 
 TEST_P(NumericSetup, BufferAndDisplayFromTheValue) {
     const SetupCase& c = GetParam();
-    int16_t as_int = static_cast<int16_t>(c.value);
+    int16_t as_int = (c.flags & FIELD_INT) != 0 ? static_cast<int16_t>(c.value) : 0;
     double as_double = c.value;
     void* value = (c.flags & FIELD_INT) != 0 ? static_cast<void*>(&as_int) : &as_double;
     ASSERT_EQ(field_add(nullptr, -1, 2, 5, value, c.picture, nullptr, nullptr, nullptr, -1, -1, -1,
@@ -83,7 +83,7 @@ class NumericEntry : public FormsTest, public ::testing::WithParamInterface<Entr
 
 TEST_P(NumericEntry, KeysIntoTheValue) {
     const EntryCase& c = GetParam();
-    int16_t as_int = static_cast<int16_t>(c.value);
+    int16_t as_int = (c.flags & FIELD_INT) != 0 ? static_cast<int16_t>(c.value) : 0;
     double as_double = c.value;
     const bool is_int = (c.flags & FIELD_INT) != 0;
     void* value = is_int ? static_cast<void*>(&as_int) : &as_double;

@@ -41,9 +41,9 @@ class Mk52Terminal : public ::testing::Test {
         return path;
     }
 
-    void start(PtyOptions options = {}, const std::string& alsa = "") {
+    void start(PtyOptions options = {}, const std::string& alsa = "", const std::string& term_type = "xterm-256color") {
         options.directory = dir.path;
-        options.environment.push_back("TERM=xterm-256color");
+        options.environment.push_back("TERM=" + term_type);
         options.environment.push_back("LANG=C.UTF-8");
         options.environment.push_back("LC_ALL=C.UTF-8");
         options.environment.push_back("ALSA_CONFIG_PATH=" + (alsa.empty() ? alsa_config() : alsa));

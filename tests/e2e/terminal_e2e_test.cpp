@@ -1,6 +1,8 @@
 #include "tests/e2e/e2e_support.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -37,6 +39,47 @@ TEST_F(Mk52Terminal, StartUpShowsTheWholeFace) {
     EXPECT_TRUE(term.alternate_screen());
     EXPECT_NE(term.mouse_mode(), 0);
 }
+
+struct ColourCase {
+    const char* term_type;
+    int f_key_bg;  // brown
+    int cx_bg;     // red
+    int cx_fg;     // bright white
+    bool cx_bold;  // bright only by bold
+    int title_bg;  // blue: PC 1, the terminal's 4
+};
+
+class Mk52TerminalColours : public Mk52Terminal, public ::testing::WithParamInterface<ColourCase> {};
+
+// The common terminal types lack a sixteen-colour xterm: describe one.
+const char SIXTEEN_COLOURS[] = "mk52-16color|xterm with sixteen colours,\n"
+                               "\tcolors#16, pairs#256,\n"
+                               "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e%p1%{92}%+%d%;m,\n"
+                               "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e%p1%{82}%+%d%;m,\n"
+                               "\tuse=xterm,\n";
+
+TEST_P(Mk52TerminalColours, PcColoursInTheTerminalsOrder) {
+    const ColourCase& c = GetParam();
+    PtyOptions options;
+    if (std::string(c.term_type) == "mk52-16color") {
+        std::string source = dir.path + "/mk52-16color.src";
+        std::ofstream(source) << SIXTEEN_COLOURS;
+        std::string command = "tic -o '" + dir.path + "/terminfo' '" + source + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "tic (ncurses-bin) is needed";
+        options.environment.push_back("TERMINFO=" + dir.path + "/terminfo");
+    }
+    start(options, "", c.term_type);
+    EXPECT_EQ(term.cell(10, 31).bg, c.f_key_bg);
+    EXPECT_EQ(term.cell(19, 73).bg, c.cx_bg);
+    EXPECT_EQ(term.cell(19, 73).fg, c.cx_fg);
+    EXPECT_EQ(term.cell(19, 73).bold, c.cx_bold);
+    EXPECT_EQ(term.cell(1, 10).bg, c.title_bg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Mk52TerminalColours,
+                         ::testing::Values(ColourCase{"xterm-256color", 130, 124, 231, false, 19},
+                                           ColourCase{"mk52-16color", 3, 1, 15, false, 4},
+                                           ColourCase{"xterm", 3, 1, 7, true, 4}));
 
 TEST_F(Mk52Terminal, CalculationTypedAtTheKeyboard) {
     start();

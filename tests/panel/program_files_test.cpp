@@ -221,6 +221,20 @@ TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(read_file("PROG.MKC")[6], 0x66);
 }
 
+TEST_F(ProgramFiles, CyrillicNameBecomesAUtf8FileName) {
+    fill_program(0x12);
+    host.type_key(KEY_F3);
+    host.type_utf8("прог");
+    host.type("\r");
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(read_file("прог.MKC").size(), 262u);
+    host.type_utf8("прог.txt");
+    host.type("\r");
+    fill_program(0);
+    EXPECT_EQ(load_program(prog), 1);
+    EXPECT_EQ(prog.program[255], 0x12);
+}
+
 TEST_F(ProgramFiles, ABlankNameIsNotSaved) {
     host.type("\r");
     EXPECT_EQ(save_program(prog), 0);

@@ -36,8 +36,10 @@ void mouse(std::vector<TermEvent>& out, MouseAction action, MouseButton button, 
     e.kind = TermEvent::Kind::Mouse;
     e.action = action;
     e.button = button;
-    e.column = static_cast<int16_t>(column);
-    e.row = static_cast<int16_t>(row);
+    // A report far off the screen stays far off: cut to the largest cell
+    // number instead of wrapping round onto a real cell.
+    e.column = static_cast<int16_t>(column < INT16_MAX ? column : INT16_MAX);
+    e.row = static_cast<int16_t>(row < INT16_MAX ? row : INT16_MAX);
     out.push_back(e);
 }
 

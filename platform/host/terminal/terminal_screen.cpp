@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <unistd.h>
 
 namespace mk52 {
@@ -170,7 +171,15 @@ void draw_log(const std::vector<std::string>& lines) {
         move(first + r, 0);
         clrtoeol();
         std::size_t i = static_cast<std::size_t>(start + r);
-        if (i < lines.size()) addnstr(lines[i].c_str(), static_cast<int>(lines[i].size()));
+        if (i >= lines.size()) continue;
+        // Cut to the row: a longer line would wrap onto the next one.
+        std::wstring wide(lines[i].size() + 1, L'\0');
+        std::size_t n = std::mbstowcs(wide.data(), lines[i].c_str(), wide.size());
+        if (n == static_cast<std::size_t>(-1)) continue; // not text in this locale
+        wide.resize(n);
+        for (wchar_t& w : wide)
+            if (wcwidth(w) != 1) w = L'?';
+        addnwstr(wide.c_str(), static_cast<int>(n < static_cast<std::size_t>(COLS) ? n : static_cast<std::size_t>(COLS)));
     }
 }
 

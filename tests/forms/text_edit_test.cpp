@@ -110,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EscEnds", "XXX", "   ", 0, -1, false, {'a', KEY_ESC}, "A  ", 1, KEY_ESC, 0},
         EditCase{"PageDownEnds", "XXX", "   ", 0, -1, false, {KEY_PGDN}, "   ", 0, KEY_PGDN, 0},
         EditCase{"ScrollsSideways", "XXXXXXXXXX", "          ", 0, 5, false,
-                 typed("abcdefg", {K_RET}), "ABCDEFG   ", 4, 13, 0, "DEFG "}),
+                 typed("abcdefg", {K_RET}), "ABCDEFG   ", 4, 13, 0, "DEFG "},
+        EditCase{"LeftScrollsBack", "XXXXXX", "ABCDEF", 0, 3, false,
+                 {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_LEFT, KEY_LEFT, KEY_LEFT, K_RET},
+                 "ABCDEF", 0, 13, 0, "BCD"},
+        EditCase{"BackspaceBeyondTheWidth", "XXXXXX", "ABCDEF", 0, 3, false,
+                 {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, K_BS, K_RET}, "ABCD F", 2, 13, 0,
+                 "BCD"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FormsTest, HintStartsAtTheGivenPosition) {

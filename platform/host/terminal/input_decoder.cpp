@@ -283,6 +283,21 @@ Parse parse_utf8(const uint8_t* b, std::size_t n, std::vector<TermEvent>& out, s
     return Parse::Done;
 }
 
+// Esc and a key in one go is the key with Alt (the terminal's meta key). The
+// PC gives Alt with a letter or digit as an extended key; with anything else
+// the key comes as it is. Never Esc: Alt+key must not quit.
+void alt_key(std::vector<TermEvent>& out, uint8_t b) {
+    static const uint8_t letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (b >= 'a' && b <= 'z') key(out, ext(letter_scan[b - 'a']));
+    else if (b >= 'A' && b <= 'Z') key(out, ext(letter_scan[b - 'A']));
+    else if (b >= '1' && b <= '9') key(out, ext(static_cast<uint8_t>(0x78 + (b - '1'))));
+    else if (b == '0') key(out, ext(0x81));
+    else if (b >= 0x80) return; // Alt with a character of several bytes: dropped with it
+    else plain_byte(out, b);
+}
+
 // One key, sequence or character from the start of b.
 Parse parse_one(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<TermEvent>& out,
                 std::size_t& used) {
@@ -293,8 +308,12 @@ Parse parse_one(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
         Parse r = Parse::Done;
         if (b[1] == '[') r = parse_csi(d, b + 2, n - 2, out, inner);
         else if (b[1] == 'O') r = parse_ss3(b + 2, n - 2, out, inner);
-        else {
-            key(out, 27); // Esc, then whatever follows on its own
+        else if (b[1] == 0x1B) {
+            key(out, 27); // Esc, then the second one on its own
+            return Parse::Done;
+        } else {
+            alt_key(out, b[1]);
+            used = 2;
             return Parse::Done;
         }
         if (r == Parse::Incomplete) return r;

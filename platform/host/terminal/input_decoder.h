@@ -3,7 +3,8 @@
 // and mouse reports in character cells. Pure: no terminal, no curses, so it
 // can be tested and fuzzed with any byte stream. Sequences cut between two
 // reads are kept until the rest arrives; a lone Esc is only known to be one
-// when nothing followed within the escape delay (decoder_timeout).
+// when nothing followed within the escape delay (decoder_timeout); Esc and a
+// key arriving together are that key with Alt.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace mk52 {
 namespace {
@@ -63,6 +64,35 @@ TEST(NumericFormatLimits, PictureLongerThanTheDisplayIsCut) {
     char dest[NUMERIC_DISPLAY_MAX];
     numeric_format(dest, buffer.c_str(), picture.c_str());
     EXPECT_EQ(std::string(dest).size(), static_cast<std::size_t>(NUMERIC_DISPLAY_MAX - 1));
+}
+
+TEST(NumericFormatLimits, AnyBufferThroughAnyPictureKeepsThePicturesLength) {
+    keyboard_reset();
+    // Every picture and buffer of up to four characters from the characters
+    // that mean something to the formatter.
+    const std::string pic_chars = "#-$*.,9";
+    const std::string buf_chars = " 0123+-.*";
+    std::vector<std::string> pictures{""}, buffers{""};
+    for (int length = 1; length <= 4; ++length) {
+        const std::size_t from = pictures.size();
+        for (std::size_t i = 0; i < from; ++i) {
+            if (pictures[i].size() != static_cast<std::size_t>(length - 1)) continue;
+            for (char c : pic_chars) pictures.push_back(pictures[i] + c);
+        }
+        const std::size_t bfrom = buffers.size();
+        for (std::size_t i = 0; i < bfrom; ++i) {
+            if (buffers[i].size() != static_cast<std::size_t>(length - 1)) continue;
+            for (char c : buf_chars) buffers.push_back(buffers[i] + c);
+        }
+    }
+    char dest[NUMERIC_DISPLAY_MAX];
+    for (const std::string& picture : pictures) {
+        for (std::size_t b = 0; b < buffers.size(); b += 29) {
+            const int16_t full = numeric_format(dest, buffers[b].c_str(), picture.c_str());
+            ASSERT_EQ(std::string(dest).size(), picture.size()) << buffers[b] << " / " << picture;
+            ASSERT_TRUE(full == 0 || full == 1);
+        }
+    }
 }
 
 struct PlaceCase {

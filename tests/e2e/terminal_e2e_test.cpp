@@ -192,6 +192,19 @@ TEST_F(Mk52Terminal, TooSmallTerminalShowsANoticeAndTheFaceComesBack) {
     EXPECT_EQ(term.screen().find("at least"), std::string::npos);
 }
 
+TEST_F(Mk52Terminal, StartedInATooSmallTerminalTheFaceComesWithTheResize) {
+    PtyOptions options;
+    options.rows = 24;
+    options.columns = 80;
+    options.directory = dir.path;
+    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ALSA_CONFIG_PATH=" + alsa_config()};
+    ASSERT_TRUE(term.start(MK52_PROGRAM, options));
+    ASSERT_TRUE(term.wait_text("at least 80 x 25", STARTUP_TIMEOUT_MS)) << term.screen();
+    EXPECT_NE(term.screen().find("This one is 80 x 24"), std::string::npos);
+    term.resize(25, 80);
+    EXPECT_TRUE(term.wait_for([&] { return face_complete(); }, KEY_TIMEOUT_MS)) << term.screen();
+}
+
 TEST_F(Mk52Terminal, LargerTerminalKeepsTheScreenAtTheTopLeft) {
     PtyOptions options;
     options.rows = 40;

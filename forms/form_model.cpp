@@ -245,7 +245,7 @@ void field_print_span(const FormField* f, int16_t offset, int16_t attr) {
 }
 
 void field_show(FormField* f, WindowHandle window, int16_t attr, int16_t scroll) {
-    if (f == nullptr || f->magic != FIELD_MAGIC) {
+    if (f == nullptr || f->magic != FIELD_MAGIC || f->buffer == nullptr || f->picture == nullptr) {
         form_error = FORM_ERR_BAD_FIELD;
         return;
     }
@@ -283,6 +283,9 @@ void field_show(FormField* f, WindowHandle window, int16_t attr, int16_t scroll)
 }
 
 void field_display(FormField* f, int16_t attr) {
+    if (f->buffer == nullptr || f->picture == nullptr) {
+        return;
+    }
     if (f->numeric_layout) {
         numeric_print(f, f->window, attr);
     } else {

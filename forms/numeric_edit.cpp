@@ -162,7 +162,7 @@ bool enter_sign(NumericEdit& e, char sign) {
 } // namespace
 
 int16_t numeric_field_edit(Form* /*form*/, FormField* f) {
-    if (f == nullptr || f->magic != FIELD_MAGIC) {
+    if (f == nullptr || f->magic != FIELD_MAGIC || f->buffer == nullptr || f->picture == nullptr) {
         form_error = FORM_ERR_BAD_FIELD;
         return 0;
     }

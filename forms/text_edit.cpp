@@ -211,7 +211,8 @@ void backspace(TextEdit& e) {
 } // namespace
 
 int16_t text_field_edit(Form* /*form*/, FormField* f, int16_t hint) {
-    if (f == nullptr || f->magic != FIELD_MAGIC) {
+    // A field whose setup failed has no buffer to edit.
+    if (f == nullptr || f->magic != FIELD_MAGIC || f->buffer == nullptr || f->picture == nullptr) {
         form_error = FORM_ERR_BAD_FIELD;
         return 0;
     }

@@ -2,6 +2,7 @@
 #include "forms/form.h"
 #include "forms/form_run.h"
 #include "forms/message.h"
+#include "forms/text_edit.h"
 
 #include "forms_fixture.h"
 
@@ -212,6 +213,27 @@ TEST_F(Fixture, FieldsThatMayNotBeVisitedArePassedOver) {
     EXPECT_EQ(form_run(form), 13);
     EXPECT_EQ(g_entered, (std::vector<std::string>{"F2", "F2"}));
     form_free_fields(form);
+    delete form;
+}
+
+TEST_F(Fixture, FieldWhoseSetupFailedIsPassedOver) {
+    Form* form = form_create(nullptr);
+    char f1[] = "   ", f3[] = "   ";
+    int16_t untyped = 4;
+    ASSERT_EQ(add(form, 0, 0, f1, "F1"), 0);
+    EXPECT_EQ(field_add(form, 0, 1, 0, &untyped, nullptr, nullptr, nullptr, nullptr, -1, -1, -1, 0,
+                        nullptr, note_entry, nullptr),
+              -1);
+    ASSERT_EQ(add(form, 0, 2, f3, "F3"), 0);
+    keys({'a', KEY_RETURN, KEY_UP, 'b', KEY_RETURN, KEY_RETURN});
+    EXPECT_EQ(form_run(form), 13);
+    EXPECT_EQ(g_entered, (std::vector<std::string>{"F1", "F3", "F1", "F3"}));
+    EXPECT_STREQ(f1, "B  ");
+    EXPECT_EQ(untyped, 4);
+    FormField* broken = form->first_field->next_added;
+    EXPECT_EQ(text_field_edit(form, broken, -1), 0);
+    EXPECT_EQ(form_error, FORM_ERR_BAD_FIELD);
+    EXPECT_EQ(form_free_fields(form), 0);
     delete form;
 }
 

@@ -130,6 +130,20 @@ TEST_F(Mk52Terminal, MouseClickOnAKey) {
     EXPECT_TRUE(wait_display("780")) << display();
 }
 
+TEST_F(Mk52Terminal, MouseClicksMoveSwitchesAndTheCloseBoxQuits) {
+    start();
+    EXPECT_EQ(text_at(18, 4, 8), "█────");
+    term.send(mouse_click(6, 18)); // the ППЗУ mode switch
+    ASSERT_TRUE(term.wait_for([&] { return text_at(18, 4, 8) == "──█──"; }, KEY_TIMEOUT_MS)) << term.row(18);
+    term.send(mouse_click(58, 4)); // the БРП-3 bank switch
+    ASSERT_TRUE(term.wait_for([&] { return text_at(4, 56, 60) == "────█"; }, KEY_TIMEOUT_MS)) << term.row(4);
+    term.send(mouse_click(3, 7)); // the close box ■
+    int status = term.wait_exit(KEY_TIMEOUT_MS);
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(term.alternate_screen());
+}
+
 TEST_F(Mk52Terminal, MousePointerFollowsTheMouse) {
     start();
     // The colour-swap pointer: the cell under the mouse shows its colours swapped.

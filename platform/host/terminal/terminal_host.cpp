@@ -29,7 +29,9 @@ namespace mk52 {
 namespace {
 
 // A lone Esc is told from the start of a key's sequence by the pause after it.
-constexpr int ESCAPE_DELAY_MS = 40;
+// Esc quits, losing the calculator's state, so the pause is long enough for a
+// sequence cut on a slow link to arrive whole.
+constexpr int ESCAPE_DELAY_MS = 100;
 // Standard output kept while it cannot be shown: the newest part of it.
 constexpr std::size_t LOG_KEEP_BYTES = 64 * 1024;
 constexpr std::size_t LOG_SHOWN_LINES = 200;

@@ -1,6 +1,8 @@
 #include "panel/calculator_main.h"
 
 #include "engine/ppzu.h"
+#include "engine/random.h"
+#include "forms/form.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "panel/face.h"
@@ -25,6 +27,8 @@ void reset_modules() {
     win_reset();
     vid_reset();
     ppzu_reset();
+    random_reset();
+    forms_reset();
     panel_reset();
 }
 

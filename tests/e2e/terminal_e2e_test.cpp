@@ -79,7 +79,13 @@ TEST_P(Mk52TerminalColours, PcColoursInTheTerminalsOrder) {
 INSTANTIATE_TEST_SUITE_P(Terminals, Mk52TerminalColours,
                          ::testing::Values(ColourCase{"xterm-256color", 130, 124, 231, false, 19},
                                            ColourCase{"mk52-16color", 3, 1, 15, false, 4},
-                                           ColourCase{"xterm", 3, 1, 7, true, 4}));
+                                           ColourCase{"xterm", 3, 1, 7, true, 4}),
+                         [](const ::testing::TestParamInfo<ColourCase>& info) {
+                             std::string name = info.param.term_type;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 TEST_F(Mk52Terminal, CalculationTypedAtTheKeyboard) {
     start();

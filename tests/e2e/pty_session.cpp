@@ -100,6 +100,23 @@ bool PtySession::start(const std::string& program, const PtyOptions& options) {
             dup2(fd, 1);
             ::close(fd);
         }
+        if (options.as_job) {
+            pid_t job = fork();
+            if (job == 0) {
+                setpgid(0, 0);
+                ::signal(SIGTTOU, SIG_IGN); // taking the foreground from the background
+                tcsetpgrp(0, getpid());
+                ::signal(SIGTTOU, SIG_DFL);
+                execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (job < 0) _exit(126);
+            setpgid(job, job);
+            int status = 0;
+            while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -233,6 +250,11 @@ int PtySession::wait_exit(int timeout_ms) {
 
 void PtySession::signal(int sig) {
     if (pid_ > 0) kill(pid_, sig);
+}
+
+void PtySession::signal_foreground(int sig) {
+    pid_t group = tcgetpgrp(master_);
+    if (group > 0) kill(-group, sig);
 }
 
 termios PtySession::modes() const {

@@ -24,6 +24,10 @@ struct PtyOptions {
     std::vector<std::string> environment; // NAME=value added to the program's environment
     std::string stdout_path;             // non-empty: standard output goes to this file
     std::string shown_before;            // what the terminal showed before the program started
+    // Run the program as a shell runs a job: in a process group of its own
+    // in the terminal's foreground, with a parent in the session, so that
+    // it can be stopped and continued.
+    bool as_job = false;
 };
 
 struct TermCell {
@@ -65,6 +69,8 @@ class PtySession {
     bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
     void signal(int sig);
+    // A signal to the terminal's foreground process group (the job).
+    void signal_foreground(int sig);
 
     // The terminal's state as the program left it.
     bool cursor_visible() const { return cursor_visible_; }

@@ -40,6 +40,21 @@ TEST_F(Mk52Terminal, StartUpShowsTheWholeFace) {
     EXPECT_NE(term.mouse_mode(), 0);
 }
 
+// What the terminal showed before mk52 started is back, the modes are the
+// shell's again.
+void expect_restored(const PtySession& term) {
+    EXPECT_FALSE(term.alternate_screen());
+    EXPECT_TRUE(term.cursor_visible());
+    EXPECT_EQ(term.mouse_mode(), 0);
+    EXPECT_NE(term.row(0).find("shell$ before mk52"), std::string::npos) << term.screen();
+    EXPECT_EQ(term.screen().find("МИКРОКАЛЬКУЛЯТОРА"), std::string::npos);
+    termios t = term.modes();
+    EXPECT_TRUE(t.c_lflag & ICANON);
+    EXPECT_TRUE(t.c_lflag & ECHO);
+    EXPECT_TRUE(t.c_lflag & ISIG);
+    EXPECT_TRUE(t.c_iflag & ICRNL);
+}
+
 struct ColourCase {
     const char* term_type;
     int f_key_bg;  // brown
@@ -236,21 +251,6 @@ TEST_F(Mk52Terminal, LargerTerminalKeepsTheScreenAtTheTopLeft) {
     EXPECT_EQ(text_at(30, 0, 119), "");
 }
 
-// What the terminal showed before mk52 started is back, the modes are the
-// shell's again.
-void expect_restored(const PtySession& term) {
-    EXPECT_FALSE(term.alternate_screen());
-    EXPECT_TRUE(term.cursor_visible());
-    EXPECT_EQ(term.mouse_mode(), 0);
-    EXPECT_NE(term.row(0).find("shell$ before mk52"), std::string::npos) << term.screen();
-    EXPECT_EQ(term.screen().find("МИКРОКАЛЬКУЛЯТОРА"), std::string::npos);
-    termios t = term.modes();
-    EXPECT_TRUE(t.c_lflag & ICANON);
-    EXPECT_TRUE(t.c_lflag & ECHO);
-    EXPECT_TRUE(t.c_lflag & ISIG);
-    EXPECT_TRUE(t.c_iflag & ICRNL);
-}
-
 TEST_F(Mk52Terminal, EscEndsTheProgramWithTheTerminalRestored) {
     PtyOptions options;
     options.shown_before = "shell$ before mk52\r\n";
@@ -261,6 +261,27 @@ TEST_F(Mk52Terminal, EscEndsTheProgramWithTheTerminalRestored) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expect_restored(term);
+}
+
+TEST_F(Mk52Terminal, SuspendedTheShellHasTheTerminalAndContinuedTheFaceIsBack) {
+    PtyOptions options;
+    options.shown_before = "shell$ before mk52\r\n";
+    options.as_job = true;
+    start(options);
+    term.send("6");
+    ASSERT_TRUE(wait_display("6"));
+    term.signal_foreground(SIGTSTP);
+    ASSERT_TRUE(term.wait_for([&] { return !term.alternate_screen(); }, KEY_TIMEOUT_MS));
+    term.settle(300, 3000); // stopped: nothing more arrives
+    expect_restored(term);
+    term.signal_foreground(SIGCONT);
+    ASSERT_TRUE(term.wait_for([&] { return term.alternate_screen() && display() == "6"; }, KEY_TIMEOUT_MS))
+        << term.alternate_screen() << " [" << display() << "]";
+    EXPECT_NE(term.mouse_mode(), 0);
+    EXPECT_FALSE(term.modes().c_lflag & ICANON);
+    term.send("1");
+    EXPECT_TRUE(wait_display("61")) << display();
+    EXPECT_NE(term.row(2).find("БРП-3"), std::string::npos);
 }
 
 TEST_F(Mk52Terminal, CtrlCIsAKeyNotAnEnd) {

@@ -56,6 +56,8 @@ struct TerminalState {
     int wake[2] = {-1, -1};   // self-pipe: signal handlers wake the poll
     termios saved{};
     bool have_saved = false;
+    termios raw{};            // the modes the program runs in
+    bool have_raw = false;
     InputDecoder decoder;
     std::vector<TermEvent> events;
     std::chrono::steady_clock::time_point start;
@@ -195,8 +197,15 @@ void drain_wake() {
     char buffer[64];
     while (::read(term.wake[0], buffer, sizeof buffer) > 0) {
     }
-    if (signals_take_resize()) {
-        handle_resize();
+    bool redraw = false;
+    if (signals_take_resume()) {
+        if (term.have_raw) tcsetattr(term.in_fd, TCSANOW, &term.raw);
+        screen_resume();
+        redraw = true;
+    }
+    if (signals_take_resize()) redraw = true;
+    if (redraw) {
+        handle_resize(); // the size may have changed while we were stopped
         term.host.present();
     }
 }
@@ -355,6 +364,8 @@ int terminal_open(const MachineConfig& config) {
         raw.c_cc[VMIN] = 0;
         raw.c_cc[VTIME] = 0;
         tcsetattr(term.in_fd, TCSANOW, &raw);
+        term.raw = raw;
+        term.have_raw = true;
     }
     signals_set_restore(screen_restore_sequence());
     decoder_reset(term.decoder);

@@ -20,6 +20,9 @@ void screen_present(const std::vector<std::string>& log_lines, uint32_t log_gene
 // The terminal's size changed to rows x columns: redraw everything.
 void screen_resize(int rows, int columns);
 void screen_bell();
+// Back from a suspension: the program's screen and mouse reporting again, and
+// everything redrawn.
+void screen_resume();
 // The bytes that put the terminal back as it was, for a signal handler
 // (terminfo strings looked up while curses was up).
 std::string screen_restore_sequence();
@@ -39,5 +42,8 @@ void signals_save_modes(const termios& modes);
 void signals_remove();
 // Set by SIGWINCH (cleared by the caller that handles it).
 bool signals_take_resize();
+// Set when the program continues after a suspension: the terminal is the
+// shell's again and must be set up anew.
+bool signals_take_resume();
 
 } // namespace mk52

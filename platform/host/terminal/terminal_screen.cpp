@@ -9,6 +9,7 @@
 #include "platform/host/terminal/terminal_internal.h"
 #include "platform/video_memory.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -183,6 +184,26 @@ void draw_log(const std::vector<std::string>& lines) {
     }
 }
 
+// Press, release and every motion, in the extended (SGR) form where the
+// terminal has it.
+const std::string MOUSE_ON = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+const std::string MOUSE_OFF = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+
+// Bytes curses does not know about, straight to the terminal; curses has
+// nothing of its own waiting whenever this is called (after a refresh).
+void send_raw(const std::string& bytes) {
+    if (state.out == nullptr || bytes.empty()) return;
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        ssize_t w = ::write(fileno(state.out), p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return; // the terminal is gone
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
 std::string terminfo(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
@@ -212,7 +233,7 @@ bool screen_open(int in_fd, int out_fd) {
     set_up_colours();
     set_up_glyphs();
     // Mouse reporting off, attributes and cursor back, the screen as before.
-    state.restore = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+    state.restore = MOUSE_OFF;
     state.restore += terminfo("sgr0");
     if (state.palette_set) state.restore += terminfo("oc");
     state.restore += terminfo("cnorm");
@@ -220,27 +241,14 @@ bool screen_open(int in_fd, int out_fd) {
     invalidate();
     erase();
     refresh();
-    // Press, release and every motion, in the extended (SGR) form where the
-    // terminal has it.
-    static const char mouse_on[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
-    std::fflush(state.out);
-    if (::write(out_fd, mouse_on, sizeof mouse_on - 1) < 0) {
-        // No mouse then; the keyboard still works.
-    }
+    send_raw(MOUSE_ON);
     return true;
 }
 
 void screen_close() {
     if (state.screen == nullptr) return;
-    static const char mouse_off[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
-    std::fflush(state.out);
-    if (::write(fileno(state.out), mouse_off, sizeof mouse_off - 1) < 0) {
-        // The terminal is gone: nothing to restore on it.
-    }
-    if (state.palette_set) {
-        std::string oc = terminfo("oc");
-        if (!oc.empty()) putp(oc.c_str());
-    }
+    send_raw(MOUSE_OFF);
+    if (state.palette_set) send_raw(terminfo("oc"));
     curs_set(1);
     endwin();
     delscreen(state.screen);
@@ -301,6 +309,14 @@ void screen_resize(int rows, int columns) {
     if (state.screen == nullptr) return;
     if (rows > 0 && columns > 0) resize_term(rows, columns);
     state.notice_shown = false;
+    clearok(curscr, TRUE);
+    erase();
+    invalidate();
+}
+
+void screen_resume() {
+    if (state.screen == nullptr) return;
+    send_raw(terminfo("smcup") + MOUSE_ON);
     clearok(curscr, TRUE);
     erase();
     invalidate();

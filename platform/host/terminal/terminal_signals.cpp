@@ -26,11 +26,13 @@ struct SignalState {
     std::size_t restore_length = 0;
     struct sigaction previous[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]] = {};
     struct sigaction previous_winch{};
+    struct sigaction previous_tstp{};
     bool installed = false;
 };
 
 SignalState signal_state;
 std::atomic<bool> resize_pending{false};
+std::atomic<bool> resume_pending{false};
 volatile sig_atomic_t restoring = 0;
 
 void write_all(int fd, const char* p, std::size_t n) {
@@ -53,13 +55,40 @@ void on_ending_signal(int sig) {
     raise(sig);
 }
 
-void on_winch(int) {
-    resize_pending.store(true);
-    int saved_errno = errno;
+void wake_up() {
     char c = 'w';
     if (signal_state.wake_fd >= 0 && ::write(signal_state.wake_fd, &c, 1) < 0) {
         // The pipe is full: a wake-up is already pending.
     }
+}
+
+// Suspended (kill -TSTP; Ctrl+Z is a key here): the shell gets its terminal
+// back while we are stopped, and the face is set up again on continuing.
+void on_suspend(int) {
+    int saved_errno = errno;
+    if (restoring == 0) {
+        write_all(signal_state.tty_fd, signal_state.restore, signal_state.restore_length);
+        if (signal_state.have_saved) tcsetattr(signal_state.tty_fd, TCSANOW, &signal_state.saved);
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr); // stops here until SIGCONT
+    struct sigaction sa{};
+    sa.sa_handler = on_suspend;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    resume_pending.store(true);
+    wake_up();
+    errno = saved_errno;
+}
+
+void on_winch(int) {
+    resize_pending.store(true);
+    int saved_errno = errno;
+    wake_up();
     errno = saved_errno;
 }
 
@@ -83,6 +112,10 @@ void signals_install(int tty_fd, int wake_fd) {
     sigemptyset(&winch.sa_mask);
     winch.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &winch, &signal_state.previous_winch);
+    struct sigaction tstp{};
+    tstp.sa_handler = on_suspend;
+    sigemptyset(&tstp.sa_mask);
+    sigaction(SIGTSTP, &tstp, &signal_state.previous_tstp);
 }
 
 void signals_set_restore(const std::string& restore) {
@@ -105,9 +138,12 @@ void signals_remove() {
     for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
         sigaction(ENDING_SIGNALS[i], &signal_state.previous[i], nullptr);
     sigaction(SIGWINCH, &signal_state.previous_winch, nullptr);
+    sigaction(SIGTSTP, &signal_state.previous_tstp, nullptr);
     signal_state.installed = false;
 }
 
 bool signals_take_resize() { return resize_pending.exchange(false); }
+
+bool signals_take_resume() { return resume_pending.exchange(false); }
 
 } // namespace mk52

@@ -74,6 +74,16 @@ short pair_number(int fg, int bg) {
     return static_cast<short>(index + 1);
 }
 
+void set_palette() {
+    int n = state.colours == ColourMode::Sixteen ? 16 : 8;
+    for (int pc = 0; pc < n; ++pc) {
+        short c = terminal_colour(pc);
+        init_color(c, static_cast<short>(VGA_RGB[pc][0] * 1000 / 255),
+                   static_cast<short>(VGA_RGB[pc][1] * 1000 / 255),
+                   static_cast<short>(VGA_RGB[pc][2] * 1000 / 255));
+    }
+}
+
 void set_up_colours() {
     if (!has_colors() || start_color() == ERR) return;
     if (COLORS >= 256 && COLOR_PAIRS > 128) state.colours = ColourMode::Palette256;
@@ -82,17 +92,11 @@ void set_up_colours() {
     else return;
     int pairs = 8 * foreground_count();
     state.pair_zero_trick = COLOR_PAIRS <= pairs;
+    // A terminal that can set its palette gets the VGA colours; the palette
+    // is reset when the terminal is restored.
     if (state.colours != ColourMode::Palette256 && can_change_color()) {
-        // A terminal that can set its palette gets the VGA colours; the
-        // palette is reset when the terminal is restored.
-        int n = state.colours == ColourMode::Sixteen ? 16 : 8;
-        for (int pc = 0; pc < n; ++pc) {
-            short c = terminal_colour(pc);
-            init_color(c, static_cast<short>(VGA_RGB[pc][0] * 1000 / 255),
-                       static_cast<short>(VGA_RGB[pc][1] * 1000 / 255),
-                       static_cast<short>(VGA_RGB[pc][2] * 1000 / 255));
-        }
         state.palette_set = true;
+        set_palette();
     }
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < foreground_count(); ++fg) {
@@ -317,6 +321,7 @@ void screen_resize(int rows, int columns) {
 void screen_resume() {
     if (state.screen == nullptr) return;
     send_raw(terminfo("smcup") + MOUSE_ON);
+    if (state.palette_set) set_palette(); // the restore reset it
     clearok(curscr, TRUE);
     erase();
     invalidate();

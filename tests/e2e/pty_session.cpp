@@ -161,6 +161,7 @@ void PtySession::pump(int ms) {
             ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) {
                 bytes_received_ += static_cast<std::size_t>(n);
+                output_.append(buffer, static_cast<std::size_t>(n));
                 vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
                 continue;
             }

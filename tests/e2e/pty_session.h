@@ -80,6 +80,7 @@ class PtySession {
     int bells() const { return bells_; } // BEL characters the terminal acted on
     std::size_t bytes_received() const { return bytes_received_; }
     void reset_byte_count() { bytes_received_ = 0; }
+    const std::string& output() const { return output_; } // every byte received
 
     // libvterm callbacks.
     void set_prop(int prop, int value);
@@ -99,6 +100,7 @@ class PtySession {
     int mouse_mode_ = 0;
     std::size_t bytes_received_ = 0;
     int bells_ = 0;
+    std::string output_;
 };
 
 // A temporary directory, removed with its files at the end of the scope.

@@ -73,14 +73,43 @@ const char SIXTEEN_COLOURS[] = "mk52-16color|xterm with sixteen colours,\n"
                                "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e%p1%{82}%+%d%;m,\n"
                                "\tuse=xterm,\n";
 
+// The same with a palette the program may set (as xterm does it).
+const char SETTABLE_PALETTE[] =
+    "mk52-palette|sixteen colours and a settable palette,\n"
+    "\tccc, initc=\\E]4;%p1%d;rgb\\:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/"
+    "%p4%{255}%*%{1000}%/%2.2X\\E\\\\,\n"
+    "\toc=\\E]104\\007,\n"
+    "\tcolors#16, pairs#256,\n"
+    "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e%p1%{92}%+%d%;m,\n"
+    "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e%p1%{82}%+%d%;m,\n"
+    "\tuse=xterm,\n";
+
+void compile_terminfo(const std::string& directory, const std::string& source_text) {
+    std::string source = directory + "/terminal.src";
+    std::ofstream(source) << source_text;
+    std::string command = "tic -o '" + directory + "/terminfo' '" + source + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "tic (ncurses-bin) is needed";
+}
+
+TEST_F(Mk52Terminal, TerminalThatCanSetItsPaletteGetsTheVgaColoursAndItsOwnBack) {
+    compile_terminfo(dir.path, SETTABLE_PALETTE);
+    PtyOptions options;
+    options.environment.push_back("TERMINFO=" + dir.path + "/terminfo");
+    start(options, "", "mk52-palette");
+    // Brown (PC 6, the terminal's 3) is 170, 85, 0 on the 0-1000 scale and back.
+    EXPECT_NE(term.output().find("\033]4;3;rgb:A9/54/00\033\\"), std::string::npos);
+    EXPECT_NE(term.output().find("\033]4;9;rgb:FF/54/54\033\\"), std::string::npos); // light red
+    EXPECT_EQ(term.output().find("\033]104\007"), std::string::npos);
+    term.send(ESC_KEY);
+    ASSERT_NE(term.wait_exit(KEY_TIMEOUT_MS), -1);
+    EXPECT_NE(term.output().find("\033]104\007"), std::string::npos); // the terminal's own palette again
+}
+
 TEST_P(Mk52TerminalColours, PcColoursInTheTerminalsOrder) {
     const ColourCase& c = GetParam();
     PtyOptions options;
     if (std::string(c.term_type) == "mk52-16color") {
-        std::string source = dir.path + "/mk52-16color.src";
-        std::ofstream(source) << SIXTEEN_COLOURS;
-        std::string command = "tic -o '" + dir.path + "/terminfo' '" + source + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << "tic (ncurses-bin) is needed";
+        compile_terminfo(dir.path, SIXTEEN_COLOURS);
         options.environment.push_back("TERMINFO=" + dir.path + "/terminfo");
     }
     start(options, "", c.term_type);

@@ -98,11 +98,19 @@ bool function_key(PanelState& p, KeyCode key) {
     case KEY_F6:
         return true;
     case KEY_F3:
-        save_program(p.program_state);
+    case KEY_F4: {
+        // The dialog is drawn over the face and taken away again: a pointer
+        // left drawn meanwhile would keep a cell of the dialog and put it
+        // back on the face when it next moves.
+        const bool mouse = mouse_state().mouse_present != 0;
+        if (mouse) mouse_hide();
+        if (key == KEY_F3)
+            save_program(p.program_state);
+        else
+            load_program(p.program_state);
+        if (mouse) mouse_show();
         return true;
-    case KEY_F4:
-        load_program(p.program_state);
-        return true;
+    }
     default:
         return false;
     }

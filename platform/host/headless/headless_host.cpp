@@ -87,7 +87,8 @@ void HeadlessHost::wait_input(int32_t timeout_ms) {
     while (!script_.empty()) {
         Item& front = script_.front();
         if (front.kind == Item::Pause) {
-            if (timeout_ms >= 0 && static_cast<uint32_t>(timeout_ms) < front.ms) {
+            if (timeout_ms >= 0 && static_cast<uint32_t>(timeout_ms) < front.ms &&
+                !(unattended_ && timeout_ms == 0)) {
                 now_ += static_cast<uint32_t>(timeout_ms);
                 front.ms -= static_cast<uint32_t>(timeout_ms);
                 return;
@@ -101,7 +102,7 @@ void HeadlessHost::wait_input(int32_t timeout_ms) {
         deliver(it);
         return;
     }
-    if (timeout_ms < 0) {
+    if (timeout_ms < 0 || (unattended_ && fallback_key_ >= 0)) {
         if (fallback_key_ >= 0) {
             type_key(fallback_key_);
             wait_input(timeout_ms);

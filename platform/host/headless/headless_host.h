@@ -59,6 +59,12 @@ class HeadlessHost final : public Host {
     // When set, an exhausted script in a blocking wait feeds this key (e.g.
     // Esc) instead of throwing, so a program under test can always leave.
     void set_fallback_key(int key_code) { fallback_key_ = key_code; }
+    // Unattended scripts (fuzzing): a wait that does not block, such as a
+    // run's look at the keyboard, lets a pending pause pass at once, as if
+    // the running program had spent that time, and once the script is
+    // exhausted gets the fallback key too; so a program that never ends is
+    // still stopped by the fallback key, as a user would stop it.
+    void set_unattended(bool on) { unattended_ = on; }
 
     // --- Observations ---
     // The displayed 25 x 80 cells decoded to UTF-8, one string per row.
@@ -108,6 +114,7 @@ class HeadlessHost final : public Host {
     uint32_t tone_hz_ = 0;
     uint32_t tone_start_ = 0;
     int fallback_key_ = -1;
+    bool unattended_ = false;
 };
 
 } // namespace mk52

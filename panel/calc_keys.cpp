@@ -73,9 +73,10 @@ KeyCode read_calc_key() {
     mouse_show();
     PressPosition press;
     KeyCode k = 0;
-    // Blocks in the host between looks instead of polling without pause.
+    // Blocks in the host between looks instead of polling without pause,
+    // but only once the mouse events already queued have been looked at.
     while ((k = poll_calc_key(press)) == 0)
-        dos_idle();
+        if (mouse_event_pending() == 0) dos_idle();
     key_click();
     return k;
 }

@@ -3,6 +3,8 @@
 #include "engine/ppzu.h"
 #include "input/keyboard.h"
 #include "panel/calc_keys.h"
+#include "platform/dos.h"
+#include "platform/mouse_driver.h"
 
 namespace mk52::test {
 namespace {
@@ -142,6 +144,23 @@ TEST_F(CalcKeys, ClickOnCSlashPStopsARunawayProgram) {
     ASSERT_TRUE(loop());
     ASSERT_TRUE(keys("5"));
     EXPECT_EQ(p.live_state.x, 5.0);
+}
+
+} // namespace
+} // namespace mk52::test
+
+namespace mk52::test {
+namespace {
+
+// A terminal may hand over a press and its release in one read: both are
+// then queued before the key reader looks, and the click must still count.
+TEST_F(CalcKeys, APressAndReleaseQueuedTogetherMakeAClick) {
+    start();
+    mouse_driver_deliver(MOUSE_MOVED, 48 * 8, 10 * 8);
+    mouse_driver_deliver(MOUSE_LEFT_PRESSED, 48 * 8, 10 * 8);
+    mouse_driver_deliver(MOUSE_LEFT_RELEASED, 48 * 8, 10 * 8);
+    dos_idle(0); // the wait in which the host handed all three over ends
+    EXPECT_EQ(read_calc_key(), '7');
 }
 
 } // namespace

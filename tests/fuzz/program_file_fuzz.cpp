@@ -40,7 +40,8 @@ struct InScratch {
 bool try_put_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(name.c_str(), "wb");
     if (f == nullptr) return false;
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    // An empty vector may hold no buffer at all: write nothing then.
+    if (!bytes.empty()) FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
     std::fclose(f);
     return true;
 }

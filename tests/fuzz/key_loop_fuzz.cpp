@@ -14,6 +14,7 @@
 #include "engine/calc_state.h"
 #include "engine/ppzu.h"
 #include "input/mouse.h"
+#include "panel/calc_keys.h"
 #include "panel/display.h"
 #include "panel/key_loop.h"
 #include "panel/panel_state.h"
@@ -85,7 +86,14 @@ void take_script(FuzzInput& in, HeadlessHost& host) {
     while (fuzz_left(in) > 0 && items++ < 1500) {
         const uint8_t op = take_u8(in);
         if (op < 0xD0) {
-            host.type(std::string(1, static_cast<char>(op < 0x80 ? op : take_u8(in))));
+            const uint8_t byte = op < 0x80 ? op : take_u8(in);
+            if (byte == '/') {
+                // A typed name could then lead out of the scratch directory
+                // (a save as "/etc/x.y"); the key ÷ is clicked instead.
+                host.mouse_click(FACE_KEY_SCREEN_COLUMNS[FACE_KEY_COLUMNS - 1], FACE_KEY_SCREEN_ROWS[0]);
+                continue;
+            }
+            host.type(std::string(1, static_cast<char>(byte)));
         } else if (op < 0xF0) {
             static const uint16_t conditions[] = {MOUSE_MOVED, MOUSE_LEFT_PRESSED, MOUSE_LEFT_RELEASED,
                                                   MOUSE_RIGHT_PRESSED, MOUSE_RIGHT_RELEASED,

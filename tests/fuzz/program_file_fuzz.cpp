@@ -8,8 +8,8 @@
 #include "panel/program_files.h"
 #include "platform/glyphs.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_dir.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/fuzz/fuzz_scratch.h"
 
 #include <cctype>
 #include <cstdio>
@@ -24,18 +24,6 @@ using namespace mk52;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Names are relative to the current directory: each input works in the
-// scratch directory and goes back afterwards, so that libFuzzer still finds
-// its corpus files by their relative names.
-struct InScratch {
-    char before[4096];
-    InScratch() {
-        FUZZ_CHECK(getcwd(before, sizeof before) != nullptr);
-        FUZZ_CHECK(chdir(fuzz_scratch_dir().c_str()) == 0);
-    }
-    ~InScratch() { FUZZ_CHECK(chdir(before) == 0); }
-};
 
 bool try_put_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(name.c_str(), "wb");
@@ -115,7 +103,7 @@ bool same_state(const CalcState& a, const CalcState& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InScratch here;
+    InScratchDir here; // names are relative to the current directory
     clear_scratch();
     FuzzInput in = fuzz_input(data, size);
 

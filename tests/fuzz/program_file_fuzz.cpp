@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -161,7 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // (It may name a directory or a path: then nothing is put.)
             if (without_trailing_blanks(typed) != stem + ".MKC" && !typed.empty() &&
                 cp866_to_utf8(without_trailing_blanks(typed)).size() < 200) {
-                try_put_file(cp866_to_utf8(without_trailing_blanks(typed)), contents);
+                const std::string as_typed = cp866_to_utf8(without_trailing_blanks(typed));
+                // Only another letter case of the wanted name: found all the same.
+                if (try_put_file(as_typed, contents) && strcasecmp(as_typed.c_str(), wanted.c_str()) == 0)
+                    expect = well_formed(contents);
             } else {
                 put_file(wanted, contents);
                 expect = well_formed(contents);

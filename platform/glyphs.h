@@ -10,6 +10,9 @@ namespace mk52 {
 
 char32_t glyph_codepoint(uint8_t byte);
 
+// UTF-8 of a Unicode code point, appended to out.
+void append_utf8(std::string& out, char32_t codepoint);
+
 // UTF-8 of one byte's glyph.
 std::string glyph_utf8(uint8_t byte);
 

@@ -47,7 +47,8 @@ using Bytes = std::vector<uint8_t>;
 void put_file(const std::string& name, const Bytes& bytes) {
     FILE* f = std::fopen(name.c_str(), "wb");
     FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    // An empty vector may hold no buffer at all: write nothing then.
+    if (!bytes.empty()) FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
     std::fclose(f);
 }
 

@@ -22,13 +22,15 @@ namespace {
 
 Bytes program_file_bytes(uint8_t first) {
     Bytes b(MKC_HEADER, MKC_HEADER + MKC_HEADER_SIZE);
-    for (int i = 0; i < PROGRAM_SIZE; ++i) b.push_back(static_cast<uint8_t>(first + i));
+    for (int i = 0; i < PROGRAM_SIZE; ++i)
+        b.push_back(static_cast<uint8_t>(first + i));
     return b;
 }
 
 Bytes valid_image() {
     Bytes b(PPZU_DATA_SIZE);
-    for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i) b[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3);
+    for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i)
+        b[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3);
     b.insert(b.end(), PPZU_TRAILER, PPZU_TRAILER + 5);
     return b;
 }
@@ -64,7 +66,8 @@ TEST(DiskFaults, SaveOnAFullDiskKeepsTheOldProgramFile) {
     HeadlessHost host;
     PanelState& p = panel_state();
     panel_start_up(p);
-    for (int i = 0; i < PROGRAM_SIZE; ++i) p.program_state.program[i] = static_cast<uint8_t>(0xF0 - i);
+    for (int i = 0; i < PROGRAM_SIZE; ++i)
+        p.program_state.program[i] = static_cast<uint8_t>(0xF0 - i);
     const Bytes old = program_file_bytes(0x11);
     write_bytes("PROG.MKC", old);
     write_bytes("OTHER.MKC", old);
@@ -74,7 +77,8 @@ TEST(DiskFaults, SaveOnAFullDiskKeepsTheOldProgramFile) {
     save_through_the_panel(host, p, "other");
     const Bytes saved = read_bytes("OTHER.MKC");
     ASSERT_EQ(saved.size(), static_cast<size_t>(MKC_MAX_FILE));
-    EXPECT_EQ(0, std::memcmp(saved.data() + MKC_HEADER_SIZE, p.program_state.program, PROGRAM_SIZE));
+    EXPECT_EQ(0,
+              std::memcmp(saved.data() + MKC_HEADER_SIZE, p.program_state.program, PROGRAM_SIZE));
 
     const std::set<std::string> before = listing(".");
     {
@@ -100,7 +104,8 @@ TEST(DiskFaults, SaveIntoADirectoryThatCannotBeWrittenReturnsZeroAndChangesNothi
         HeadlessHost host;
         PanelState& p = panel_state();
         panel_start_up(p);
-        for (int i = 0; i < PROGRAM_SIZE; ++i) p.program_state.program[i] = static_cast<uint8_t>(i);
+        for (int i = 0; i < PROGRAM_SIZE; ++i)
+            p.program_state.program[i] = static_cast<uint8_t>(i);
         host.type("prog\r");
         CHILD_CHECK(save_program(p.program_state) == 0); // over the old file
         host.type("new\r");

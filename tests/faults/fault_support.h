@@ -29,12 +29,14 @@ inline Bytes read_bytes(const std::string& path) {
 
 inline void write_bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::set<std::string> listing(const std::string& dir) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
     return names;
 }
 
@@ -53,12 +55,13 @@ struct ScratchDirectory {
     ~ScratchDirectory() {
         std::filesystem::current_path(old_dir);
         std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path, ec);
     }
 };
 
-constexpr int CHILD_SKIPPED = 77;  // could not give up root
+constexpr int CHILD_SKIPPED = 77; // could not give up root
 constexpr int CHILD_PASSED = 0;
 
 // Runs check in a child process as user and group 65534 ("nobody") when
@@ -71,7 +74,8 @@ inline int run_unprivileged(const std::function<int()>& check) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(CHILD_SKIPPED);
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(CHILD_SKIPPED);
         }
         _exit(check());
     }

@@ -24,12 +24,12 @@ TEST_F(Mk52Terminal, HangUpDuringALongRunEndsTheProgramWithTheImageIntact) {
 
     term.send("10000255A"); // А↑: 255 bytes at address 0
     ASSERT_TRUE(wait_display("10000255")) << display();
-    term.send("T");         // ППЗУ switch to З (write)
-    term.send("FE");        // programming mode
+    term.send("T");  // ППЗУ switch to З (write)
+    term.send("FE"); // programming mode
     ASSERT_TRUE(wait_display("000")) << display();
-    term.send("|L0");       // ↑↓, БП 00: write the program memory for ever
+    term.send("|L0"); // ↑↓, БП 00: write the program memory for ever
     ASSERT_TRUE(wait_display("00 51 2C       003")) << display();
-    term.send("F\\BG");     // automatic mode, В/О, С/П
+    term.send("F\\BG"); // automatic mode, В/О, С/П
     // The run writes cells 0..254 (↑↓, БП, 00, zeros) over the image's start.
     ASSERT_TRUE(term.wait_for(
         [&] {
@@ -42,7 +42,8 @@ TEST_F(Mk52Terminal, HangUpDuringALongRunEndsTheProgramWithTheImageIntact) {
     term.signal_foreground(SIGHUP); // what the kernel sends when the line drops
     const int status = term.wait_exit(KEY_TIMEOUT_MS);
     ASSERT_NE(status, -1) << "still running after the hang-up";
-    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) != 0));
 
     Bytes expected(PPZU_DATA_SIZE, 0);
     expected[0] = 0x2C;
@@ -58,17 +59,19 @@ struct Size {
 TEST_F(Mk52Terminal, BurstOfResizesDuringStartUpLeavesTheFaceAFreshStartDraws) {
     PtyOptions options;
     options.directory = dir.path;
-    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ALSA_CONFIG_PATH=" + alsa_config()};
+    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                           "ALSA_CONFIG_PATH=" + alsa_config()};
     ASSERT_TRUE(term.start(MK52_PROGRAM, options));
     // While the windows are still exploding open: larger, too small, back,
     // much larger, one row short, and so on, a few milliseconds apart.
-    const Size burst[] = {{30, 100}, {20, 60}, {25, 80}, {40, 120}, {24, 80}, {26, 90},
-                          {25, 79},  {50, 200}, {25, 80}, {30, 100}};
+    const Size burst[] = {{30, 100}, {20, 60}, {25, 80},  {40, 120}, {24, 80},
+                          {26, 90},  {25, 79}, {50, 200}, {25, 80},  {30, 100}};
     for (const Size& s : burst) {
         term.resize(s.rows, s.columns);
         term.pump(8);
     }
-    ASSERT_TRUE(term.wait_for([this] { return face_complete(); }, STARTUP_TIMEOUT_MS)) << term.screen();
+    ASSERT_TRUE(term.wait_for([this] { return face_complete(); }, STARTUP_TIMEOUT_MS))
+        << term.screen();
     term.settle(300, 5000);
 
     TempDirectory other;
@@ -84,9 +87,10 @@ TEST_F(Mk52Terminal, BurstOfResizesDuringStartUpLeavesTheFaceAFreshStartDraws) {
     for (int r = 0; r < 30; ++r)
         for (int c = 0; c < 100; ++c) {
             const TermCell a = term.cell(r, c), b = fresh.cell(r, c);
-            EXPECT_TRUE(a.text == b.text && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.blink == b.blink)
-                << "cell " << r << "," << c << ": \"" << a.text << "\" " << a.fg << "/" << a.bg << " against \""
-                << b.text << "\" " << b.fg << "/" << b.bg << "\n"
+            EXPECT_TRUE(a.text == b.text && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold &&
+                        a.blink == b.blink)
+                << "cell " << r << "," << c << ": \"" << a.text << "\" " << a.fg << "/" << a.bg
+                << " against \"" << b.text << "\" " << b.fg << "/" << b.bg << "\n"
                 << term.screen();
         }
     term.send(ESC_KEY);

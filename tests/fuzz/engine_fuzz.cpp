@@ -19,8 +19,7 @@
 #include <cstring>
 #include <string>
 
-using namespace mk52;
-
+namespace mk52 {
 namespace {
 
 struct Setup {
@@ -38,7 +37,8 @@ Setup& setup() {
             st->image[i] = static_cast<uint8_t>((i * 37 + i / 256) & 0xFF);
         std::memcpy(st->image + PPZU_DATA_SIZE, PPZU_TRAILER, 5);
         FileHandle h = file_create(st->image_path.c_str(), false);
-        if (h == FILE_NONE || file_write(h, st->image, PPZU_FILE_SIZE) != PPZU_FILE_SIZE) std::abort();
+        if (h == FILE_NONE || file_write(h, st->image, PPZU_FILE_SIZE) != PPZU_FILE_SIZE)
+            std::abort();
         file_close(h);
         return st;
     }();
@@ -55,7 +55,8 @@ void take_state(FuzzInput& in, CalcState& s) {
     calc_clear(s);
     uint8_t pc_kind = take_u8(in);
     s.pc = pc_kind < 200 ? pc_kind : take_u16(in);
-    for (double& r : s.regs) r = take_double(in);
+    for (double& r : s.regs)
+        r = take_double(in);
     s.x = take_double(in);
     s.y = take_double(in);
     s.z = take_double(in);
@@ -95,7 +96,8 @@ bool same_state(const CalcState& a, const CalcState& b) {
     for (int i = 0; i < REGISTER_COUNT; ++i)
         if (!same_double(a.regs[i], b.regs[i])) return false;
     if (!same_double(a.x, b.x) || !same_double(a.y, b.y) || !same_double(a.z, b.z) ||
-        !same_double(a.t, b.t) || !same_double(a.x1, b.x1) || !same_double(a.ppzu_addr, b.ppzu_addr))
+        !same_double(a.t, b.t) || !same_double(a.x1, b.x1) ||
+        !same_double(a.ppzu_addr, b.ppzu_addr))
         return false;
     if (a.ppzu_mode != b.ppzu_mode || a.angle_mode != b.angle_mode || a.dp_switch != b.dp_switch ||
         a.prog_mode != b.prog_mode || a.ret_depth != b.ret_depth || a.run_limit != b.run_limit ||
@@ -153,6 +155,9 @@ void check_invariants(const CalcState& before, const CalcState& after) {
 }
 
 } // namespace
+} // namespace mk52
+
+using namespace mk52;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Setup& w = setup();

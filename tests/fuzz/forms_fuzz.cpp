@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-using namespace mk52;
-
+namespace mk52 {
 namespace {
 
 void reset_world() {
@@ -39,7 +38,7 @@ void reset_world() {
 constexpr int MAX_FIELDS = 3;
 
 struct FieldInput {
-    int kind; // 0 text, 1 int16, 2 double, 3 numeric with neither type
+    int kind;      // 0 text, 1 int16, 2 double, 3 numeric with neither type
     bool accepted; // field_add gave 0; a refused field stays appended all the same
     std::string picture;
     bool has_picture;
@@ -56,7 +55,8 @@ std::string take_text(FuzzInput& in, int max, const char* alphabet) {
     for (int i = 0; i < n; ++i) {
         uint8_t b = take_u8(in);
         // Half the time a character that means something in pictures.
-        char c = (b & 0x80) != 0 ? alphabet[b % std::strlen(alphabet)] : static_cast<char>(b | 0x20);
+        char c =
+            (b & 0x80) != 0 ? alphabet[b % std::strlen(alphabet)] : static_cast<char>(b | 0x20);
         if (c == '\0') c = ' ';
         s += c;
     }
@@ -78,6 +78,9 @@ WindowHandle take_window(FuzzInput& in) {
 }
 
 } // namespace
+} // namespace mk52
+
+using namespace mk52;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = fuzz_input(data, size);
@@ -104,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t k = take_u8(in);
         fi.kind = k % 4;
         fi.has_picture = fi.kind == 0 || (k & 0x10) != 0;
-        fi.picture = take_text(in, fi.kind == 0 ? 60 : 52, fi.kind == 0 ? "XAN9!x#.,-" : "#-$*.,#9");
+        fi.picture =
+            take_text(in, fi.kind == 0 ? 60 : 52, fi.kind == 0 ? "XAN9!x#.,-" : "#-$*.,#9");
         const std::string text = take_text(in, 60, " 0123456789.-+A");
         fi.text_length = text.size();
         fi.text.reset(new char[text.size() + 1]);
@@ -131,9 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int16_t col = static_cast<int16_t>(static_cast<int8_t>(take_u8(in)) % 90);
         const int16_t max_width = (more & 0x40) ? static_cast<int16_t>(take_u8(in) % 70) : -1;
         const int16_t attr = (more & 0x80) ? static_cast<int16_t>(take_u8(in)) : DEFAULT_ATTRIBUTE;
-        fi.accepted = field_add(form, w, row, col, fi.value, fi.has_picture ? fi.picture.c_str() : nullptr,
-                                nullptr, nullptr, nullptr, attr, DEFAULT_ATTRIBUTE, max_width,
-                                field_flags, nullptr, nullptr, nullptr) == 0;
+        fi.accepted =
+            field_add(form, w, row, col, fi.value, fi.has_picture ? fi.picture.c_str() : nullptr,
+                      nullptr, nullptr, nullptr, attr, DEFAULT_ATTRIBUTE, max_width, field_flags,
+                      nullptr, nullptr, nullptr) == 0;
     }
 
     // Whatever is left is typed, byte by byte as the console delivers it.
@@ -146,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         double double_value;
     } saved[MAX_FIELDS];
     for (int i = 0; i < added; ++i)
-        saved[i] = Saved{std::string(fields[i].text.get()), fields[i].int_value, fields[i].double_value};
+        saved[i] =
+            Saved{std::string(fields[i].text.get()), fields[i].int_value, fields[i].double_value};
 
     int16_t result = -1;
     {
@@ -157,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const FieldInput& fi = fields[i];
             if (!fi.accepted) {
                 // Passed over: its caller's variable is never written.
-                FUZZ_CHECK(saved[i].text == fi.text.get() && fields[i].int_value == saved[i].int_value &&
+                FUZZ_CHECK(saved[i].text == fi.text.get() &&
+                           fields[i].int_value == saved[i].int_value &&
                            same_double(fields[i].double_value, saved[i].double_value));
                 continue;
             }
@@ -173,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(fields[i].int_value == saved[i].int_value);
                 FUZZ_CHECK(same_double(fields[i].double_value, saved[i].double_value));
             }
-            if (fields[i].kind == 3) FUZZ_CHECK(same_double(fields[i].double_value, saved[i].double_value));
+            if (fields[i].kind == 3)
+                FUZZ_CHECK(same_double(fields[i].double_value, saved[i].double_value));
         }
         form_free_fields(form);
     }

@@ -111,7 +111,8 @@ inline double take_double(FuzzInput& in) {
     case 5:
         return static_cast<int8_t>(take_u8(in));
     case 6:
-        return static_cast<int32_t>(take_u32(in)) * std::pow(10.0, static_cast<int8_t>(take_u8(in)) % 20);
+        return static_cast<int32_t>(take_u32(in)) *
+               std::pow(10.0, static_cast<int8_t>(take_u8(in)) % 20);
     default:
         return take_u8(in) % 16;
     }

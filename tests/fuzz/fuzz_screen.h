@@ -19,7 +19,8 @@ inline void check_screen_decodable(const HeadlessHost& host) {
         const std::string bytes = utf8_to_cp866(lines[static_cast<size_t>(row)]);
         FUZZ_CHECK(bytes.size() == 80);
         for (int col = 0; col < 80; ++col)
-            FUZZ_CHECK(static_cast<uint8_t>(bytes[static_cast<size_t>(col)]) == host.char_at(row, col));
+            FUZZ_CHECK(static_cast<uint8_t>(bytes[static_cast<size_t>(col)]) ==
+                       host.char_at(row, col));
     }
     if (host.cursor_visible())
         FUZZ_CHECK(host.cursor_row() >= 0 && host.cursor_row() < 25 && host.cursor_column() >= 0 &&

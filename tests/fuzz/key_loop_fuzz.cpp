@@ -37,9 +37,9 @@
 #include <string>
 #include <vector>
 
-using namespace mk52;
 namespace fs = std::filesystem;
 
+namespace mk52 {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -58,14 +58,16 @@ Bytes get_file(const std::string& name) {
     FUZZ_CHECK(f != nullptr);
     uint8_t buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
     std::fclose(f);
     return out;
 }
 
 Bytes program_file(int steps, uint8_t first) {
     Bytes b(MKC_HEADER, MKC_HEADER + MKC_HEADER_SIZE);
-    for (int i = 0; i < steps; ++i) b.push_back(static_cast<uint8_t>(first + i));
+    for (int i = 0; i < steps; ++i)
+        b.push_back(static_cast<uint8_t>(first + i));
     return b;
 }
 
@@ -91,14 +93,15 @@ void take_script(FuzzInput& in, HeadlessHost& host) {
             if (byte == '/') {
                 // A typed name could then lead out of the scratch directory
                 // (a save as "/etc/x.y"); the key ÷ is clicked instead.
-                host.mouse_click(FACE_KEY_SCREEN_COLUMNS[FACE_KEY_COLUMNS - 1], FACE_KEY_SCREEN_ROWS[0]);
+                host.mouse_click(FACE_KEY_SCREEN_COLUMNS[FACE_KEY_COLUMNS - 1],
+                                 FACE_KEY_SCREEN_ROWS[0]);
                 continue;
             }
             host.type(std::string(1, static_cast<char>(byte)));
         } else if (op < 0xF0) {
-            static const uint16_t conditions[] = {MOUSE_MOVED, MOUSE_LEFT_PRESSED, MOUSE_LEFT_RELEASED,
-                                                  MOUSE_RIGHT_PRESSED, MOUSE_RIGHT_RELEASED,
-                                                  MOUSE_LEFT_PRESSED | MOUSE_MOVED};
+            static const uint16_t conditions[] = {
+                MOUSE_MOVED,         MOUSE_LEFT_PRESSED,   MOUSE_LEFT_RELEASED,
+                MOUSE_RIGHT_PRESSED, MOUSE_RIGHT_RELEASED, MOUSE_LEFT_PRESSED | MOUSE_MOVED};
             const uint8_t where = take_u8(in);
             const int column = take_u8(in) % 80;
             const int row = take_u8(in) % 25;
@@ -176,6 +179,9 @@ void copy_calculator(const PanelState& from, PanelState& to) {
 }
 
 } // namespace
+} // namespace mk52
+
+using namespace mk52;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InScratchDir here;
@@ -188,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes image;
     if (image_kind != 0) {
         image.assign(PPZU_DATA_SIZE, 0);
-        for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i) image[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7);
+        for (int32_t i = 0; i < PPZU_DATA_SIZE; ++i)
+            image[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7);
         image.insert(image.end(), PPZU_TRAILER, PPZU_TRAILER + 5);
         if (image_kind == 2) image[PPZU_DATA_SIZE + 4] = 'X';
         if (image_kind == 3) image.resize(PPZU_DATA_SIZE + 2);
@@ -201,7 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     placed["BAD.MKC"][1] = 'm';
     placed["LONG.MKC"] = program_file(257, 0x33);
     placed["EMPTY.MKC"] = program_file(0, 0);
-    for (const auto& [name, bytes] : placed) put_file(name, bytes);
+    for (const auto& [name, bytes] : placed)
+        put_file(name, bytes);
 
     auto host = std::make_unique<HeadlessHost>(config);
     host->set_fallback_key(27);

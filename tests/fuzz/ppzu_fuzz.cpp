@@ -21,8 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace mk52;
-
+namespace mk52 {
 namespace {
 
 // Names stay inside the scratch directory: no '/', no NUL.
@@ -79,7 +78,8 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& out) {
     if (f == nullptr) return false;
     uint8_t buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
     std::fclose(f);
     return true;
 }
@@ -98,7 +98,8 @@ int address_field(const char* text, int len, int from, int to) {
     if (len > 8) len = 8;
     char part[8] = {};
     int k = 0;
-    for (int i = from - 1; i < to && i < len; ++i) part[k++] = text[i];
+    for (int i = from - 1; i < to && i < len; ++i)
+        part[k++] = text[i];
     return std::atoi(part);
 }
 
@@ -121,6 +122,9 @@ double take_cell(FuzzInput& in) {
 }
 
 } // namespace
+} // namespace mk52
+
+using namespace mk52;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& dir = fuzz_scratch_dir();
@@ -181,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool bank_ok = a >= 0 && n >= 0 && a + n <= PPZU_BANK_SIZE;
         const int mode = kind % 3;
         bool expect = opened && bank_ok && p_ok;
-        if (mode != 2) expect = expect && n <= 255;                  // erase and write
-        if (mode != 0) expect = expect && p_ok && p + n <= 255.0;    // read and write
+        if (mode != 2) expect = expect && n <= 255;               // erase and write
+        if (mode != 0) expect = expect && p_ok && p + n <= 255.0; // read and write
         const int32_t off = a + (ppzu_bank() == 2 ? PPZU_BANK_SIZE : 0);
 
         uint8_t program_before[PROGRAM_SIZE];

@@ -21,9 +21,9 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace mk52;
 namespace fs = std::filesystem;
 
+namespace mk52 {
 namespace {
 
 bool try_put_file(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -45,21 +45,24 @@ bool get_file(const std::string& name, std::vector<uint8_t>& out) {
     if (f == nullptr) return false;
     uint8_t buf[512];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
     std::fclose(f);
     return true;
 }
 
 std::string without_trailing_blanks(const std::string& s) {
     size_t end = s.size();
-    while (end > 0 && s[end - 1] == ' ') --end;
+    while (end > 0 && s[end - 1] == ' ')
+        --end;
     return s.substr(0, end);
 }
 
 std::string toggled_case(std::string s) {
     for (char& c : s) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 128 && std::isalpha(u)) c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+        if (u < 128 && std::isalpha(u))
+            c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
     }
     return s;
 }
@@ -77,7 +80,8 @@ std::vector<uint8_t> take_contents(FuzzInput& in) {
     n = kind % 4 == 1 ? n % (MKC_MAX_PROGRAM + 1) : n % 400;
     for (uint16_t i = 0; i < n; ++i)
         bytes.push_back(static_cast<uint8_t>(i * 11 + kind));
-    if (kind & 0x80) bytes[take_u8(in) % bytes.size()] ^= static_cast<uint8_t>(1 + take_u8(in) % 255);
+    if (kind & 0x80)
+        bytes[take_u8(in) % bytes.size()] ^= static_cast<uint8_t>(1 + take_u8(in) % 255);
     return bytes;
 }
 
@@ -88,7 +92,8 @@ bool well_formed(const std::vector<uint8_t>& bytes) {
 }
 
 void clear_scratch() {
-    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator("."))
+        fs::remove_all(e.path());
 }
 
 bool scratch_empty_but(const std::string& name) {
@@ -102,6 +107,9 @@ bool same_state(const CalcState& a, const CalcState& b) {
 }
 
 } // namespace
+} // namespace mk52
+
+using namespace mk52;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InScratchDir here; // names are relative to the current directory
@@ -116,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c == '\0' || (c == '/' && !slashes)) c = 'a';
         typed += c;
     }
-    for (int i = take_u8(in) % 4; i > 0; --i) typed += ' '; // the field's padding
+    for (int i = take_u8(in) % 4; i > 0; --i)
+        typed += ' '; // the field's padding
     char name[FILE_NAME_BUFFER] = {};
     std::memcpy(name, typed.c_str(), typed.size());
 
@@ -133,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.pc = take_u16(in);
     s.entry_pos = static_cast<int16_t>(take_u8(in));
     s.x = take_double(in);
-    for (int i = 0; i < PROGRAM_SIZE; ++i) s.program[i] = static_cast<uint8_t>(0xA5 ^ i);
+    for (int i = 0; i < PROGRAM_SIZE; ++i)
+        s.program[i] = static_cast<uint8_t>(0xA5 ^ i);
 
     std::vector<uint8_t> contents = take_contents(in);
     bool expect = false;
@@ -164,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 cp866_to_utf8(without_trailing_blanks(typed)).size() < 200) {
                 const std::string as_typed = cp866_to_utf8(without_trailing_blanks(typed));
                 // Only another letter case of the wanted name: found all the same.
-                if (try_put_file(as_typed, contents) && strcasecmp(as_typed.c_str(), wanted.c_str()) == 0)
+                if (try_put_file(as_typed, contents) &&
+                    strcasecmp(as_typed.c_str(), wanted.c_str()) == 0)
                     expect = well_formed(contents);
             } else {
                 put_file(wanted, contents);
@@ -179,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(got == (expect ? 1 : 0));
     CalcState model = s;
     if (expect) {
-        std::memcpy(model.program, contents.data() + MKC_HEADER_SIZE, contents.size() - MKC_HEADER_SIZE);
+        std::memcpy(model.program, contents.data() + MKC_HEADER_SIZE,
+                    contents.size() - MKC_HEADER_SIZE);
         model.pc = 0;
         model.entry_pos = ENTRY_DONE;
     }
@@ -194,7 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((flags & 1) && save_here) {
         clear_scratch();
         const bool blocked = (flags & 0x40) != 0;
-        if (blocked) FUZZ_CHECK(mkdir(host_target.c_str(), 0700) == 0 || without_trailing_blanks(typed).empty());
+        if (blocked)
+            FUZZ_CHECK(mkdir(host_target.c_str(), 0700) == 0 ||
+                       without_trailing_blanks(typed).empty());
         const bool expect_save = !without_trailing_blanks(typed).empty() && !blocked;
         const int16_t saved = write_program_file(name, s);
         FUZZ_CHECK(saved == (expect_save ? 1 : 0));

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace mk52;
-
+namespace mk52 {
 namespace {
 
 void check_event(const TermEvent& e) {
@@ -35,8 +34,8 @@ bool same_events(const std::vector<TermEvent>& a, const std::vector<TermEvent>& 
     for (size_t i = 0; i < a.size(); ++i) {
         const TermEvent &x = a[i], &y = b[i];
         if (x.kind != y.kind || x.key != y.key) return false;
-        if (x.kind == TermEvent::Kind::Mouse &&
-            (x.action != y.action || x.button != y.button || x.column != y.column || x.row != y.row))
+        if (x.kind == TermEvent::Kind::Mouse && (x.action != y.action || x.button != y.button ||
+                                                 x.column != y.column || x.row != y.row))
             return false;
     }
     return true;
@@ -45,14 +44,34 @@ bool same_events(const std::vector<TermEvent>& a, const std::vector<TermEvent>& 
 // Some well-formed pieces for the stream, so that the mutator splices real
 // sequences as well as noise.
 const char* const PIECES[] = {
-    "\x1b[A", "\x1b[1;5H", "\x1b[<0;10;5M", "\x1b[<0;10;5m", "\x1b[<35;80;25M", "\x1b[M !!",
-    "\x1b[M#!!", "\x1bOP", "\x1b[15~", "\x1b[3~", "\x1b[[A", "\x1b[97;5u", "\x1b[<0;99999999;3M",
-    "\x1b[<0;65537;1M", "\x1b[M\xff\xff\xff", "\xd0\x9f", "\xe2\x94\x80", "\xf0\x9f\x98\x80", "\x1b",
-    "\x7f", "\x00",
+    "\x1b[A",
+    "\x1b[1;5H",
+    "\x1b[<0;10;5M",
+    "\x1b[<0;10;5m",
+    "\x1b[<35;80;25M",
+    "\x1b[M !!",
+    "\x1b[M#!!",
+    "\x1bOP",
+    "\x1b[15~",
+    "\x1b[3~",
+    "\x1b[[A",
+    "\x1b[97;5u",
+    "\x1b[<0;99999999;3M",
+    "\x1b[<0;65537;1M",
+    "\x1b[M\xff\xff\xff",
+    "\xd0\x9f",
+    "\xe2\x94\x80",
+    "\xf0\x9f\x98\x80",
+    "\x1b",
+    "\x7f",
+    "\x00",
 };
 constexpr size_t PIECE_COUNT = sizeof PIECES / sizeof PIECES[0];
 
 } // namespace
+} // namespace mk52
+
+using namespace mk52;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = fuzz_input(data, size);
@@ -88,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoder_feed(one, &stream[i], 1, by_byte);
         FUZZ_CHECK(one.pending_length <= DECODER_SEQUENCE_MAX);
     }
-    for (const TermEvent& e : by_byte) check_event(e);
+    for (const TermEvent& e : by_byte)
+        check_event(e);
 
     // The same bytes in larger pieces, cut between the delays differently.
     InputDecoder many;
@@ -121,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(probe[i].kind == TermEvent::Kind::Key && probe[i].key == ascii[i]);
     static const std::string glyphs = [] {
         std::string s;
-        for (int b = 0x80; b <= 0xFF; ++b) s += glyph_utf8(static_cast<uint8_t>(b));
+        for (int b = 0x80; b <= 0xFF; ++b)
+            s += glyph_utf8(static_cast<uint8_t>(b));
         return s;
     }();
     probe.clear();

@@ -66,6 +66,9 @@ void take_state(FuzzInput& in, CalcState& s) {
     s.angle_mode = take_switch(in, 3);
     s.dp_switch = static_cast<int16_t>(take_u8(in) & 2);
     s.prog_mode = static_cast<int16_t>(take_u8(in) & 1);
+    // The return depth and the entry position stay within the invariants
+    // the engine is promised (0..10; 0, a digit position or ENTRY_DONE);
+    // everything else may be anything.
     s.ret_depth = static_cast<int16_t>(take_u8(in) % (RETURN_STACK_DEPTH + 1));
     for (uint16_t& e : s.ret_stack) {
         uint8_t b = take_u8(in);

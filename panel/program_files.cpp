@@ -1,6 +1,7 @@
 // Program files (F3 save, F4 load) and the dialog that asks for their name.
 #include "panel/program_files.h"
 
+#include "engine/ppzu.h"
 #include "forms/form.h"
 #include "forms/form_run.h"
 #include "platform/file_names.h"
@@ -85,6 +86,12 @@ int16_t write_program_file(const char* name, const CalcState& s) {
         typed += MKC_EXTENSION;
     }
     const std::string target = host_name(typed);
+    // The ППЗУ image stays open as the calculator's store for the whole run:
+    // a program saved over it would destroy its contents, and the store
+    // would go on writing into the replaced file.
+    if (file_same(target.c_str(), PPZU_FILE_NAME)) {
+        return 0;
+    }
 
     // Write beside the old file and replace it only once every byte is
     // written, so a failed save never destroys the previous program.

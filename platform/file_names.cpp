@@ -15,6 +15,12 @@ bool file_rename(const char* from, const char* to) {
 
 bool file_remove(const char* name) { return name != nullptr && std::remove(name) == 0; }
 
+bool file_same(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (a == nullptr || b == nullptr || ::stat(a, &sa) != 0 || ::stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int16_t file_find_ignoring_case(const char* name, char* found, int32_t size) {
     if (name == nullptr || found == nullptr || size < 1) return 0;
     const char* slash = std::strrchr(name, '/');

@@ -12,6 +12,10 @@ bool file_rename(const char* from, const char* to);
 // Removes a file. False on failure.
 bool file_remove(const char* name);
 
+// True when both names lead to one existing file, whatever the spelling
+// (another path, a link).
+bool file_same(const char* a, const char* b);
+
 // Looks in the name's directory for a regular file whose name equals the
 // name's last part with ASCII letter case ignored. 1 with its path in found
 // (size bytes), 0 when there is none, -1 when several match or the path does

@@ -92,6 +92,31 @@ TEST(DiskFaults, SaveOnAFullDiskKeepsTheOldProgramFile) {
     panel_shut_down();
 }
 
+TEST(DiskFaults, SaveUnderTheNameOfTheImageIsRefusedAndTheImageKept) {
+    ScratchDirectory dir;
+    write_bytes(PPZU_FILE_NAME, valid_image());
+    HeadlessHost host;
+    PanelState& p = panel_state();
+    panel_start_up(p);
+    ASSERT_NE(ppzu_handle(), FILE_NONE);
+    for (const char* name : {"PPZU.MKL", "./PPZU.MKL"}) {
+        save_through_the_panel(host, p, name);
+        EXPECT_EQ(write_program_file(name, p.program_state), 0) << name;
+        EXPECT_EQ(read_bytes(PPZU_FILE_NAME), valid_image()) << name;
+    }
+    // The store still works on the file that is kept: З writes into it.
+    host.type("10000003AT|\x1b");
+    p.live_state.regs[15] = 0;
+    p.live_state.program[1] = 0x77;
+    key_loop(p);
+    const Bytes image = read_bytes(PPZU_FILE_NAME);
+    ASSERT_EQ(image.size(), static_cast<size_t>(PPZU_FILE_SIZE));
+    EXPECT_EQ(image[0], 0x2C); // the ↑↓ code itself, in the live state's first cell
+    EXPECT_EQ(image[1], 0x77);
+    EXPECT_EQ(listing("."), std::set<std::string>{PPZU_FILE_NAME});
+    panel_shut_down();
+}
+
 TEST(DiskFaults, SaveIntoADirectoryThatCannotBeWrittenReturnsZeroAndChangesNothing) {
     ScratchDirectory dir;
     const Bytes old = program_file_bytes(0x21);

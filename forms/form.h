@@ -118,6 +118,10 @@ int16_t field_levels(const FormField* f);
 bool field_may_visit(const FormField* f);
 bool field_may_change(const FormField* f);
 
+// Whether form is a live form with at least one field; when not, form_error
+// says why (FORM_ERR_BAD_FORM, FORM_ERR_NO_FIELDS).
+bool form_has_fields(const Form* form);
+
 // A new empty form (name cut to 31 characters), or null with form_error 1.
 Form* form_create(const char* name);
 

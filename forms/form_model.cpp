@@ -193,15 +193,20 @@ int16_t text_field_add(int16_t row, int16_t column, char* buffer, const char* pi
                      nullptr, nullptr);
 }
 
-int16_t form_free_fields(Form* form) {
+bool form_has_fields(const Form* form) {
     if (form == nullptr || form->magic != FORM_MAGIC) {
         form_error = FORM_ERR_BAD_FORM;
-        return -1;
+        return false;
     }
     if (form->first_field == nullptr) {
         form_error = FORM_ERR_NO_FIELDS;
-        return -1;
+        return false;
     }
+    return true;
+}
+
+int16_t form_free_fields(Form* form) {
+    if (!form_has_fields(form)) return -1;
     FormField* f = form->first_field;
     while (f != nullptr) {
         FormField* next = f->next_added;

@@ -156,14 +156,7 @@ void form_store_back(Form* form) {
 }
 
 int16_t form_run(Form* form) {
-    if (form == nullptr || form->magic != FORM_MAGIC) {
-        form_error = FORM_ERR_BAD_FORM;
-        return -1;
-    }
-    if (form->first_field == nullptr) {
-        form_error = FORM_ERR_NO_FIELDS;
-        return -1;
-    }
+    if (!form_has_fields(form)) return -1;
     form->current_field = form->first_field;
     FormField* before = nullptr;
     for (FormField* f = form->first_field; f != nullptr; f = f->next_added) {

@@ -23,16 +23,23 @@ void flush_ring(int16_t t, int16_t l, int16_t b, int16_t r) {
     win_flush_border(t, static_cast<int16_t>(r - 1), b, static_cast<int16_t>(r - 1));
 }
 
+// Steps of the corner effect; half of them are the rings of explode and
+// implode.
+int16_t corner_steps(const Window& w) {
+    int16_t H = static_cast<int16_t>(w.bottom - w.top + 1),
+            W = static_cast<int16_t>(w.right - w.left + 1);
+    return min16(static_cast<int16_t>(W / 2), H);
+}
+
 void explode(const Window& w) {
     int16_t t = w.top, l = w.left, b = w.bottom, r = w.right;
     if (b <= t || r <= l) {
         win_flush_border(t, l, b, r);
         return;
     }
-    int16_t H = static_cast<int16_t>(b - t + 1), W = static_cast<int16_t>(r - l + 1);
-    int16_t n = static_cast<int16_t>(min16(static_cast<int16_t>(W / 2), H) / 2);
+    int16_t n = static_cast<int16_t>(corner_steps(w) / 2);
     int16_t p = pause_units(n);
-    if (n < 2) n = min16(W, H);
+    if (n < 2) n = min16(static_cast<int16_t>(r - l + 1), static_cast<int16_t>(b - t + 1));
     for (int16_t k = n; k >= 1; --k) {
         flush_ring(static_cast<int16_t>(t + k), static_cast<int16_t>(l + 2 * k),
                    static_cast<int16_t>(b - k), static_cast<int16_t>(r - 2 * k));
@@ -51,8 +58,7 @@ void implode(const Window& w) {
         win_flush_border(t, l, b, r);
         return;
     }
-    int16_t H = static_cast<int16_t>(b - t + 1), W = static_cast<int16_t>(r - l + 1);
-    int16_t n = static_cast<int16_t>(min16(static_cast<int16_t>(W / 2), H) / 2);
+    int16_t n = static_cast<int16_t>(corner_steps(w) / 2);
     int16_t p = pause_units(n);
     flush_ring(t, l, b, r);
     for (int16_t k = 0; k < n; ++k) {
@@ -63,12 +69,6 @@ void implode(const Window& w) {
         t = static_cast<int16_t>(t + 1);
         flush_ring(t, l, b, r);
     }
-}
-
-int16_t corner_steps(const Window& w) {
-    int16_t H = static_cast<int16_t>(w.bottom - w.top + 1),
-            W = static_cast<int16_t>(w.right - w.left + 1);
-    return min16(static_cast<int16_t>(W / 2), H);
 }
 
 } // namespace

@@ -6,7 +6,6 @@ namespace mk52 {
 
 void bios_set_cursor(uint8_t row, uint8_t col) {
     PcState& s = pc();
-    if (s.cursor_row != row || s.cursor_col != col) ++s.generation;
     s.cursor_row = row;
     s.cursor_col = col;
 }

@@ -50,8 +50,4 @@ uint8_t dos_multitasker_check() { return pc().config.multitasker ? 0x01 : 0xFF; 
 
 void console_feed(uint8_t byte) { pc().console.push_back(byte); }
 
-bool console_pending() { return !pc().console.empty(); }
-
-void console_clear() { pc().console.clear(); }
-
 } // namespace mk52

@@ -32,9 +32,7 @@ void dos_sleep_until(uint32_t deadline_ms);
 // installation check): AL as it comes back (FFh when none is present).
 uint8_t dos_multitasker_check();
 
-// Host side: the console's type-ahead queue.
+// Host side: a byte into the console's type-ahead queue.
 void console_feed(uint8_t byte);
-bool console_pending();
-void console_clear();
 
 } // namespace mk52

@@ -93,12 +93,13 @@ std::string utf8_to_cp866(const std::string& text) {
         else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
         else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
         else { out += '?'; ++i; continue; }
-        if (i + len > text.size()) { out += '?'; break; }
-        bool ok = true;
-        for (std::size_t k = 1; k < len; ++k) {
+        // A sequence cut short by the end of the text is invalid like any
+        // other: its lead byte becomes '?' and what follows is read anew.
+        bool ok = i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k) {
             unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) { out += '?'; ++i; continue; }
         i += len;

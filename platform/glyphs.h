@@ -16,8 +16,8 @@ void append_utf8(std::string& out, char32_t codepoint);
 // UTF-8 of one byte's glyph.
 std::string glyph_utf8(uint8_t byte);
 
-// The byte whose glyph is codepoint, or -1. Code 00h and the blank FFh share
-// the space with 20h; the space maps back to 20h.
+// The byte whose glyph is codepoint, or -1. Code 00h shares the space with
+// 20h; the space maps back to 20h (FFh is the no-break space, U+00A0).
 int glyph_byte(char32_t codepoint);
 
 // UTF-8 of a run of bytes (a CP866 string).

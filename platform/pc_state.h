@@ -18,7 +18,6 @@ struct PcState {
     uint8_t video_mode = 3;
     uint8_t colour_memory[VIDEO_SEGMENT_SIZE] = {};
     uint8_t mono_memory[VIDEO_SEGMENT_SIZE] = {};
-    uint32_t generation = 0;
     uint8_t cursor_row = 0;
     uint8_t cursor_col = 0;
     // Ports.

@@ -91,7 +91,6 @@ void vga_write(uint32_t offset, uint8_t value) {
     uint8_t mask = pc().sequencer[2];
     for (int p = 0; p < 4; ++p)
         if (mask & (1 << p)) pc().planes[p][offset] = value;
-    ++pc().generation;
 }
 
 uint8_t* vga_plane(int plane) { return pc().planes[plane & 3]; }

@@ -25,7 +25,6 @@ void video_poke(uint16_t segment, uint32_t offset, uint8_t value) {
     uint8_t* m = segment_memory(segment);
     if (m == nullptr || offset >= VIDEO_SEGMENT_SIZE) return;
     m[offset] = value;
-    ++pc().generation;
 }
 
 void video_write(uint16_t segment, uint32_t offset, const uint8_t* src, std::size_t count) {
@@ -33,7 +32,6 @@ void video_write(uint16_t segment, uint32_t offset, const uint8_t* src, std::siz
     if (m == nullptr || src == nullptr || offset >= VIDEO_SEGMENT_SIZE) return;
     std::size_t n = count < VIDEO_SEGMENT_SIZE - offset ? count : VIDEO_SEGMENT_SIZE - offset;
     std::memmove(m + offset, src, n);
-    ++pc().generation;
 }
 
 void video_read(uint16_t segment, uint32_t offset, uint8_t* dst, std::size_t count) {
@@ -51,7 +49,5 @@ uint16_t video_display_segment() {
 }
 
 const uint8_t* video_display_cells() { return segment_memory(video_display_segment()); }
-
-uint32_t video_generation() { return pc().generation; }
 
 } // namespace mk52

@@ -27,7 +27,4 @@ void video_read(uint16_t segment, uint32_t offset, uint8_t* dst, std::size_t cou
 uint16_t video_display_segment();
 const uint8_t* video_display_cells();
 
-// Bumped on every write to any segment, so a host redraws only after change.
-uint32_t video_generation();
-
 } // namespace mk52

@@ -72,8 +72,7 @@ int16_t win_select(WindowHandle handle) {
         win_recompose_except(handle);
         if ((w.flags & WF_FRAMED) != 0) win_draw_frame(handle, -1);
         win_compose(handle);
-        if (position == 0) ++t.stack_count; // cannot happen for a shown window; kept safe
-        win_raise(handle);
+        win_raise(handle); // a shown window is always listed: this only moves it
         win_flush(handle);
         t.active_window = handle;
         win_sync(handle);
@@ -91,7 +90,6 @@ int16_t win_close(WindowHandle handle) {
     Window& w = t.windows[handle];
     w.flags &= static_cast<int16_t>(~WF_OPEN);
     bool listed = win_stack_position(handle) != 0;
-    bool was_listed_alone = listed && t.stack_count == 1;
     if ((w.flags & WF_VISIBLE) != 0 && listed) {
         win_uncover(handle);
         if (t.stack_count > 1) win_recompose_except(handle);
@@ -100,9 +98,10 @@ int16_t win_close(WindowHandle handle) {
     } else {
         remove_from_list(handle);
     }
-    if (t.stack_count > 0 && !was_listed_alone) {
-        // Also for a closed window that was hidden or never shown: the active
-        // handle must not be left pointing at a free slot while others remain.
+    // When it was the only listed window, nothing more is done. Otherwise,
+    // also for a closed window that was hidden or never shown: the active
+    // handle must not be left pointing at a free slot while others remain.
+    if (t.stack_count > 0) {
         if (t.active_window == handle)
             win_select(t.stacking_list[t.stack_count]);
         else

@@ -19,7 +19,16 @@ TEST(Glyphs, ByteAndUtf8RoundTrip) {
     EXPECT_EQ(glyph_utf8(0x18), "↑");
     EXPECT_EQ(utf8_to_cp866("МК 52"), std::string("\x8C\x8A 52"));
     EXPECT_EQ(cp866_to_utf8(utf8_to_cp866("ЭМУЛЯТОР ёЁ")), "ЭМУЛЯТОР ёЁ");
-    EXPECT_EQ(utf8_to_cp866("\xFF\xC3"), "??"); // invalid and cut UTF-8
+    // Invalid bytes become '?' one by one; a sequence cut short by the end
+    // of the text costs only its own bytes, not the ones after its lead byte.
+    struct Bad {
+        const char* utf8;
+        const char* cp866;
+    };
+    for (Bad b : {Bad{"\xFF\xC3", "??"}, Bad{"\xE2\x41", "?A"}, Bad{"\xF0\x61\x62", "?ab"},
+                  Bad{"x\xE2\x94", "x??"}, Bad{"\x94z", "?z"}}) {
+        EXPECT_EQ(utf8_to_cp866(b.utf8), b.cp866) << b.utf8;
+    }
     for (int b = 0x21; b < 255; ++b) {
         EXPECT_EQ(glyph_byte(glyph_codepoint(static_cast<uint8_t>(b))), b) << b;
     }

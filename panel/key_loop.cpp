@@ -63,6 +63,18 @@ void copy_run_fields(CalcState& to, const CalcState& from) {
     to.ppzu_addr = from.ppzu_addr;
 }
 
+// Hands the key back so that the next pass reads it, ahead of any keys still
+// waiting: those a run held back were typed before it, and key_push would
+// queue it behind them. A full queue loses it, as key_push would.
+void hand_back_first(KeyCode k) {
+    KeyboardState& kb = keyboard_state();
+    if (kb.pending_count >= PENDING_KEYS_MAX) return;
+    std::memmove(kb.pending + 1, kb.pending,
+                 static_cast<std::size_t>(kb.pending_count) * sizeof kb.pending[0]);
+    kb.pending[0] = k;
+    ++kb.pending_count;
+}
+
 // Two digits set the program address 0..99; anything else is refused.
 void address_entry(PanelState& p) {
     int address = 0;
@@ -233,7 +245,7 @@ void enter_exponent(PanelState& p) {
             e = (10 * e + (k - '0')) % 100;
             continue;
         }
-        key_push(k); // a full queue loses it
+        hand_back_first(k);
         p.live_state.x *= std::pow(10.0, static_cast<double>(e));
         return;
     }

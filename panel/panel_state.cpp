@@ -31,8 +31,7 @@ void panel_reset_calculators(PanelState& p) {
 
 void panel_reset() {
     module_state = PanelModule{};
-    calc_clear(module_state.panel.program_state);
-    calc_clear(module_state.panel.live_state);
+    panel_reset_calculators(module_state.panel);
 }
 
 } // namespace mk52

@@ -387,5 +387,34 @@ TEST_F(KeyLoop, RandomTypingAlwaysLeavesAReadableDisplayAndQuits) {
     }
 }
 
+// The keys typed during a run act after it in the order they were typed,
+// also when the first of them starts an exponent: the key that ends the
+// exponent comes next, before the keys typed after it.
+TEST_F(KeyLoop, ExponentEndedByAKeyTypedDuringARunKeepsTheTypingOrder) {
+    start();
+    program(RUNAWAY);
+    ASSERT_TRUE(keys("GE2S3G")); // run, then E 2 S 3 typed during it, then С/П
+    // The run's X times 100, В↑, then the new number 3.
+    EXPECT_EQ(p.live_state.x, 3.0);
+    EXPECT_EQ(p.live_state.y, p.live_state.z);
+    EXPECT_NE(p.live_state.y, 3.0);
+}
+
+// F2 is the window-move hot key: taken during a run, it waits like every
+// other key instead of holding the run up until the next key is typed.
+TEST_F(KeyLoop, F2DuringARunDoesNotHoldItUp) {
+    start();
+    program(RUNAWAY);
+    host.type("G");
+    host.type_key(KEY_F2);
+    host.mouse_click(36, 19); // С/П while it runs
+    ASSERT_TRUE(loop());
+    EXPECT_GT(std::max(p.live_state.x, p.live_state.y), 100.0); // it ran and stopped
+    EXPECT_EQ(p.live_state.program[2], 0x51);                   // the whole program state came back
+    // Handed back after the run, F2 is taken by the keyboard layer as ever.
+    EXPECT_EQ(keyboard_state().pending_count, 0);
+    EXPECT_EQ(key_echo(), "G");
+}
+
 } // namespace
 } // namespace mk52::test

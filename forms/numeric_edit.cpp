@@ -2,6 +2,7 @@
 #include "forms/numeric.h"
 
 #include "forms/message.h"
+#include "forms/text_edit.h"
 #include "input/keyboard.h"
 #include "window/output.h"
 
@@ -27,12 +28,6 @@ void refresh(NumericEdit& e) {
 
 void place_integer_cursor(const NumericEdit& e) {
     win_goto(e.f->row, static_cast<int16_t>(e.f->column + e.k - 1));
-}
-
-bool ends_field(int16_t key) {
-    const KeyBindings& kb = key_bindings();
-    return key == kb.prev_field || key == kb.next_field || key == kb.page_up ||
-           key == kb.page_down || key == kb.escape || key == kb.accept || key == KEY_RETURN;
 }
 
 bool is_decimal(int16_t key) {
@@ -196,7 +191,7 @@ int16_t numeric_field_edit(Form* /*form*/, FormField* f) {
             return KEY_RETURN;
         }
         const int16_t key = key_read();
-        if (ends_field(key)) {
+        if (field_ending_key(key)) {
             return key;
         }
         const bool clear_now = first_key && (f->flags & FIELD_CLEAR_ON_KEY) != 0;
@@ -244,6 +239,10 @@ int16_t numeric_field_edit(Form* /*form*/, FormField* f) {
                     }
                 }
                 numeric_field_show(f, f->window, f->current_attribute);
+                // Showing a blank buffer gives it a point when the picture
+                // has one: the integer part now ends there.
+                bp = std::strchr(f->buffer, point);
+                e.bi = bp != nullptr ? static_cast<int>(bp - f->buffer) : e.length;
                 e.full = numeric_format(shown, f->buffer, f->picture);
                 if (key == '0') {
                     place_integer_cursor(e);

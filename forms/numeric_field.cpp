@@ -4,7 +4,6 @@
 #include "input/keyboard.h"
 #include "window/output.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,8 +106,11 @@ void numeric_field_show(FormField* f, WindowHandle window, int16_t attr) {
     // position: it came from the caller's value, and blanking it would store
     // the value back with the wrong sign.
     if (pp != nullptr) {
+        // Only the fraction after the buffer's point: a buffer without one
+        // (an int16_t value under a picture with a point) has none, and its
+        // integer digits must stay as they are.
         const char* bp = std::strchr(buf, point);
-        const int stop = bp != nullptr ? static_cast<int>(bp - buf) : -1;
+        const int stop = bp != nullptr ? static_cast<int>(bp - buf) : length;
         for (int k = length - 1; k > stop; --k) {
             if (buf[k] == ' ') {
                 buf[k] = '0';
@@ -116,7 +118,7 @@ void numeric_field_show(FormField* f, WindowHandle window, int16_t attr) {
                 break;
             }
         }
-        if (stop > 0 && buf[stop - 1] == ' ') {
+        if (bp != nullptr && stop > 0 && buf[stop - 1] == ' ') {
             buf[stop - 1] = '0';
         }
     } else if (length > 0 && buf[length - 1] == ' ') {
@@ -132,7 +134,6 @@ void numeric_store_back(const FormField* f) {
     char* end = nullptr;
     if ((f->flags & FIELD_INT) != 0) {
         // strtol instead of "%d" through sscanf: out of range is defined here.
-        errno = 0;
         const long v = std::strtol(f->buffer, &end, 10);
         if (end == f->buffer) {
             return;

@@ -95,12 +95,6 @@ void delete_at_cursor(TextEdit& e) {
     e.last_position_free = true;
 }
 
-bool ends_edit(int16_t key) {
-    const KeyBindings& kb = key_bindings();
-    return key == kb.prev_field || key == kb.next_field || key == kb.page_up ||
-           key == kb.page_down || key == kb.escape || key == kb.accept || key == KEY_RETURN;
-}
-
 bool any_editable_filled(const TextEdit& e) {
     for (int q = e.first; q >= 0 && q <= e.last; ++q) {
         if (picture_editable(e.f->picture[q]) && e.f->buffer[q] != ' ') {
@@ -210,6 +204,12 @@ void backspace(TextEdit& e) {
 
 } // namespace
 
+bool field_ending_key(int16_t key) {
+    const KeyBindings& kb = key_bindings();
+    return key == kb.prev_field || key == kb.next_field || key == kb.page_up ||
+           key == kb.page_down || key == kb.escape || key == kb.accept || key == KEY_RETURN;
+}
+
 int16_t text_field_edit(Form* /*form*/, FormField* f, int16_t hint) {
     // A field whose setup failed has no buffer to edit.
     if (f == nullptr || f->magic != FIELD_MAGIC || f->buffer == nullptr || f->picture == nullptr) {
@@ -225,7 +225,7 @@ int16_t text_field_edit(Form* /*form*/, FormField* f, int16_t hint) {
         // Nothing to edit: the field can only be left.
         for (;;) {
             const int16_t key = key_read();
-            if (ends_edit(key)) {
+            if (field_ending_key(key)) {
                 return key;
             }
             beep();
@@ -246,7 +246,7 @@ int16_t text_field_edit(Form* /*form*/, FormField* f, int16_t hint) {
             return KEY_RETURN;
         }
         const int16_t key = key_read();
-        if (ends_edit(key)) {
+        if (field_ending_key(key)) {
             return key;
         }
         if (key == kb.cursor_left) {

@@ -14,4 +14,7 @@ namespace mk52 {
 // a bad field. hint: -1, or the 1-based buffer position to start at.
 int16_t text_field_edit(Form* form, FormField* f, int16_t hint);
 
+// The keys that end a field's edit, in the text and the numeric editor.
+bool field_ending_key(int16_t key);
+
 } // namespace mk52

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "                   2", "                   2"},
         SetupCase{"CurrencyPicture", FIELD_DOUBLE, "$$,###.##", 1234.5, "  1234.50", "$1,234.50"},
         SetupCase{"IntInAFractionPicture", FIELD_INT, "###.##", 12, "    12", " 12.00"},
+        SetupCase{"IntZeroInAFractionPicture", FIELD_INT, "###.##", 0, "     0", "  0.00"},
         SetupCase{"ZeroDouble", FIELD_DOUBLE, "###.##", 0, "  0.00", "  0.00"},
         SetupCase{"TooLargeForTheBuffer", FIELD_DOUBLE, "###.##", 1e300, "******", " **.00"}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
@@ -129,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "  42", 42, 13, 0},
         EntryCase{"ClearOnKeyWithZero", INT | FIELD_CLEAR_ON_KEY, "####", 77, {'0', KEY_RETURN},
                   "   0", 0, 13, 0},
+        EntryCase{"IntZeroInAFractionPictureTakesDigits", INT, "###.##", 0, {'5', KEY_RETURN},
+                  "  5.00", 5, 13, 0},
+        EntryCase{"ClearOnKeyIntInAFractionPicture", INT | FIELD_CLEAR_ON_KEY, "###.##", 12,
+                  {'5', KEY_RETURN}, "  5.00", 5, 13, 0},
         EntryCase{"ClearOnKeyPointZeroesTheFraction", DBL | FIELD_CLEAR_ON_KEY, "##.##", 3.75,
                   {'.', '5', KEY_RETURN}, " 3.50", 3.5, 13, 0},
         EntryCase{"AutoExitWhenFull", INT | FIELD_AUTO_EXIT, "##", 0, {'1', '2'}, "12", 12, 13, 0},

@@ -2,8 +2,6 @@
 
 #include "engine/number_text.h"
 
-#include <cstring>
-
 namespace mk52 {
 
 int mantissa_digits(double v, char (&buffer)[DIGIT_TEXT_BUFFER]) {

@@ -1,7 +1,7 @@
 #include "engine/number_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,10 +35,14 @@ int format_general10(double v, const GeneralStyle& style, char (&out)[NUMBER_TEX
         return o.n;
     }
 
-    // Ten significant digits rounded by the C library, which rounds the exact
-    // binary value correctly; the layout is ours.
+    // Ten significant digits rounded by the C++ library, which rounds the
+    // exact binary value correctly and, unlike printf, ignores the locale: the
+    // terminal host sets the user's locale, whose decimal point may be another
+    // character or even several bytes. The layout is ours.
     char sci[32];
-    std::snprintf(sci, sizeof sci, "%.9e", std::fabs(v));
+    std::to_chars_result done =
+        std::to_chars(sci, sci + sizeof sci - 1, std::fabs(v), std::chars_format::scientific, 9);
+    *done.ptr = '\0';
     char digits[10];
     digits[0] = sci[0];
     std::memcpy(digits + 1, sci + 2, 9);

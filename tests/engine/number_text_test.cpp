@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -54,6 +55,27 @@ TEST(NumberText, DigitTextAndDisplayStyles) {
         format_display_number(c.v, out);
         EXPECT_EQ(std::string(out), c.display) << c.v;
     }
+}
+
+// The terminal host sets the user's locale; its decimal point may be a comma
+// or, as in ps_AF, a character of two bytes. The texts must not change.
+TEST(NumberText, SameTextsInEveryLocale) {
+    const char* locales[] = {"ps_AF.UTF-8", "ps_AF.utf8",  "de_DE.UTF-8",
+                             "de_DE.utf8",  "ru_RU.UTF-8", "ru_RU.utf8"};
+    int tried = 0;
+    for (const char* name : locales) {
+        if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+        ++tried;
+        for (const TextCase& c : TEXT_CASES) {
+            char out[NUMBER_TEXT_SIZE];
+            format_digit_text(c.v, out);
+            EXPECT_STREQ(out, c.digit_text) << name << " " << c.v;
+            format_display_number(c.v, out);
+            EXPECT_STREQ(out, c.display) << name << " " << c.v;
+        }
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    if (tried == 0) GTEST_SKIP() << "none of the locales is installed";
 }
 
 TEST(NumberText, GeneralStyleCombinesItsSwitches) {

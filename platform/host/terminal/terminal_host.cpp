@@ -316,8 +316,10 @@ void TerminalHost::write_stdout(const char* text, std::size_t length) {
 int terminal_open(const MachineConfig& config) {
     if (term.open) return 0;
     // Glyphs are drawn as Unicode: a locale without UTF-8 would turn the
-    // face into question marks, so fall back to one that has it.
-    std::setlocale(LC_ALL, "");
+    // face into question marks, so fall back to one that has it. Only the
+    // character type is taken from the user: numbers are read and written in
+    // the calculator's own notation, whatever the user's decimal point.
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
         std::setlocale(LC_CTYPE, "en_US.UTF-8");
 

@@ -35,16 +35,22 @@ PcState& pc() {
 
 void machine_reset(const MachineConfig& config) {
     PcState& s = pc();
-    bool was_sounding = (s.speaker_gate & 3) == 3;
+    bool was_sounding = s.sounding;
     s.~PcState();
     new (&s) PcState();
     s.config = config;
     bool mono = config.adapter == Adapter::Mono;
     switch (config.adapter) {
-    case Adapter::Colour: s.equipment = config.colour_40_columns ? 0x0010 : 0x0020; break;
-    case Adapter::Mono: s.equipment = 0x0030; break;
+    case Adapter::Colour:
+        s.equipment = config.colour_40_columns ? 0x0010 : 0x0020;
+        break;
+    case Adapter::Mono:
+        s.equipment = 0x0030;
+        break;
     case Adapter::Ega:
-    case Adapter::Vga: s.equipment = 0x0000; break;
+    case Adapter::Vga:
+        s.equipment = 0x0000;
+        break;
     }
     s.video_mode = mono ? 7 : 3;
     s.bios_data[BIOS_VIDEO_MODE] = s.video_mode;
@@ -69,6 +75,8 @@ void machine_reset(const MachineConfig& config) {
     if (was_sounding) host().speaker(false, 0);
 }
 
-const MachineConfig& machine_config() { return pc().config; }
+const MachineConfig& machine_config() {
+    return pc().config;
+}
 
 } // namespace mk52

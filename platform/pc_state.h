@@ -28,6 +28,9 @@ struct PcState {
     uint16_t divisor = 0;
     uint16_t divisor_latch = 0;
     uint8_t speaker_gate = 0;
+    // What the host was last told the speaker does.
+    bool sounding = false;
+    uint32_t sounding_hz = 0;
     uint8_t sequencer_index = 0;
     uint8_t sequencer[8] = {};
     uint8_t graphics_index = 0;

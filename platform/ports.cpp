@@ -12,17 +12,15 @@ bool plane_mapped() {
     return memory_map == 0 || memory_map == 1;
 }
 
-bool sounding = false;
-uint32_t sounding_hz = 0;
-
 } // namespace
 
 void speaker_update() {
     bool on = speaker_on();
     uint32_t hz = on ? speaker_frequency_hz() : 0;
-    if (on == sounding && hz == sounding_hz) return;
-    sounding = on;
-    sounding_hz = hz;
+    PcState& s = pc();
+    if (on == s.sounding && hz == s.sounding_hz) return;
+    s.sounding = on;
+    s.sounding_hz = hz;
     host().speaker(on, hz);
 }
 
@@ -34,12 +32,18 @@ uint8_t port_in(uint16_t port) {
         ++s.status_reads;
         s.retrace_phase = !s.retrace_phase;
         return s.retrace_phase ? 0x01 : 0x00;
-    case PORT_SPEAKER_GATE: return s.speaker_gate;
-    case PORT_SEQUENCER: return s.sequencer_index;
-    case PORT_SEQUENCER + 1: return s.sequencer[s.sequencer_index & 7];
-    case PORT_GRAPHICS: return s.graphics_index;
-    case PORT_GRAPHICS + 1: return s.graphics[s.graphics_index & 15];
-    default: return 0xFF;
+    case PORT_SPEAKER_GATE:
+        return s.speaker_gate;
+    case PORT_SEQUENCER:
+        return s.sequencer_index;
+    case PORT_SEQUENCER + 1:
+        return s.sequencer[s.sequencer_index & 7];
+    case PORT_GRAPHICS:
+        return s.graphics_index;
+    case PORT_GRAPHICS + 1:
+        return s.graphics[s.graphics_index & 15];
+    default:
+        return 0xFF;
     }
 }
 
@@ -65,11 +69,20 @@ void port_out(uint16_t port, uint8_t value) {
         s.speaker_gate = value;
         speaker_update();
         break;
-    case PORT_SEQUENCER: s.sequencer_index = value; break;
-    case PORT_SEQUENCER + 1: s.sequencer[s.sequencer_index & 7] = value; break;
-    case PORT_GRAPHICS: s.graphics_index = value; break;
-    case PORT_GRAPHICS + 1: s.graphics[s.graphics_index & 15] = value; break;
-    default: break;
+    case PORT_SEQUENCER:
+        s.sequencer_index = value;
+        break;
+    case PORT_SEQUENCER + 1:
+        s.sequencer[s.sequencer_index & 7] = value;
+        break;
+    case PORT_GRAPHICS:
+        s.graphics_index = value;
+        break;
+    case PORT_GRAPHICS + 1:
+        s.graphics[s.graphics_index & 15] = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -93,12 +106,20 @@ void vga_write(uint32_t offset, uint8_t value) {
         if (mask & (1 << p)) pc().planes[p][offset] = value;
 }
 
-uint8_t* vga_plane(int plane) { return pc().planes[plane & 3]; }
+uint8_t* vga_plane(int plane) {
+    return pc().planes[plane & 3];
+}
 
-uint32_t crt_status_reads() { return pc().status_reads; }
+uint32_t crt_status_reads() {
+    return pc().status_reads;
+}
 
-bool speaker_on() { return (pc().speaker_gate & 3) == 3; }
+bool speaker_on() {
+    return (pc().speaker_gate & 3) == 3;
+}
 
-uint32_t speaker_frequency_hz() { return pc().divisor == 0 ? 0 : TIMER_CLOCK_HZ / pc().divisor; }
+uint32_t speaker_frequency_hz() {
+    return pc().divisor == 0 ? 0 : TIMER_CLOCK_HZ / pc().divisor;
+}
 
 } // namespace mk52

@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "platform/glyphs.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/ports.h"
 #include "platform/video_memory.h"
@@ -68,8 +69,8 @@ TEST(VideoMemory, AccessIsClippedToTheSegment) {
     uint8_t back[4] = {1, 1, 1, 1};
     video_read(VIDEO_SEGMENT_COLOUR, VIDEO_SEGMENT_SIZE - 2, back, 4);
     EXPECT_EQ(back[0], 'A');
-    EXPECT_EQ(back[2], 0); // past the segment reads as 0
-    video_write(0x1234, 0, cells, 4);                      // no memory there: ignored
+    EXPECT_EQ(back[2], 0);            // past the segment reads as 0
+    video_write(0x1234, 0, cells, 4); // no memory there: ignored
     EXPECT_EQ(video_peek(0x1234, 0), 0);
 }
 
@@ -99,6 +100,21 @@ TEST(Ports, SpeakerTonesReachTheHost) {
     ASSERT_EQ(h.tones().size(), 1u);
     EXPECT_EQ(h.tones()[0].frequency_hz, 100u);
     EXPECT_EQ(h.tones()[0].length_ms, 75u);
+}
+
+// A machine set up anew while a tone sounds forgets it: the same tone
+// started afterwards (here the timer's power-on divisor) is sounded again,
+// not taken for one still going.
+TEST(Ports, ToneStartedAfterAResetReachesTheHost) {
+    HeadlessHost h;
+    port_out(PORT_SPEAKER_GATE, 3);
+    machine_reset(MachineConfig{});
+    h.clear_tones();
+    port_out(PORT_SPEAKER_GATE, 3);
+    dos_sleep_until(dos_clock_ms() + 20);
+    port_out(PORT_SPEAKER_GATE, 0);
+    ASSERT_EQ(h.tones().size(), 1u);
+    EXPECT_EQ(h.tones()[0].length_ms, 20u);
 }
 
 TEST(Ports, RetraceBitAlternatesAndFontPlaneMapsOnlyWhenOpened) {

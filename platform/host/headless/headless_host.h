@@ -82,7 +82,7 @@ class HeadlessHost final : public Host {
     const std::string& stdout_text() const { return stdout_; }
     void clear_stdout() { stdout_.clear(); }
     int bells() const { return bells_; }
-    uint32_t waits() const { return waits_; } // blocking waits served
+    uint32_t waits() const { return waits_; } // input waits served, polls included
 
     // --- Host ---
     uint32_t now_ms() override { return now_; }

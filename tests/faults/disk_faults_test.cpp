@@ -48,12 +48,13 @@ void save_through_the_panel(HeadlessHost& host, PanelState& p, const std::string
 struct FileSizeLimit {
     rlimit saved{};
     void (*saved_handler)(int) = nullptr;
+    bool set = false; // the limit is in force
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved);
         saved_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit r = saved;
         r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
+        set = setrlimit(RLIMIT_FSIZE, &r) == 0;
     }
     ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &saved);
@@ -83,6 +84,7 @@ TEST(DiskFaults, SaveOnAFullDiskKeepsTheOldProgramFile) {
     const std::set<std::string> before = listing(".");
     {
         FileSizeLimit full(200); // below the 262 bytes of a program file
+        ASSERT_TRUE(full.set);
         save_through_the_panel(host, p, "prog");
         EXPECT_EQ(write_program_file("prog", p.program_state), 0); // reported as a failure
     }

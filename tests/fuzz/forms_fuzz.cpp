@@ -1,11 +1,12 @@
 // A form of one to three fields, text or numeric, with arbitrary pictures,
 // buffers, values, flags, rights and places, in one or two windows, run on
 // an arbitrary stream of console bytes (the script ends with Esc). Caller
-// buffers are allocated to their exact size, so a store-back or an edit that
-// writes past a buffer is caught. Afterwards: an Esc run stored nothing,
-// any other run stored exactly the edit buffers, no buffer changed length,
-// the screen decodes, and closing the windows brings back the screen as it
-// was before they opened.
+// buffers and variables are allocated to their exact size, so a store-back
+// or an edit that writes past one (a double into an int16) is caught.
+// Afterwards: an Esc run stored nothing, any other run stored exactly the
+// edit buffers (numeric ones read as the number they hold), no buffer
+// changed length, the screen decodes, and closing the windows brings back
+// the screen as it was before they opened.
 #include "forms/form.h"
 #include "forms/form_run.h"
 #include "input/keyboard.h"
@@ -18,6 +19,7 @@
 #include "window/video.h"
 #include "window/windows.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -44,10 +46,31 @@ struct FieldInput {
     bool has_picture;
     std::unique_ptr<char[]> text; // exact size: the text and its NUL
     size_t text_length;
-    int16_t int_value;
-    double double_value;
+    std::unique_ptr<int16_t> int_value; // each its own allocation, exact size
+    std::unique_ptr<double> double_value;
     void* value;
 };
+
+// What the store-back must leave in a numeric variable for the edit buffer:
+// the number the buffer holds, read as text to number conversion reads it
+// (leading blanks skipped, digits up to the first other character), an
+// int16 limited to its range; a buffer holding no number stores nothing.
+bool stored_number_is(const FieldInput& fi, const char* buffer, int16_t int_before,
+                      double double_before) {
+    char* end = nullptr;
+    if (fi.kind == 1) {
+        const long long v = std::strtoll(buffer, &end, 10);
+        if (end == buffer) return *fi.int_value == int_before;
+        const long long want = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+        return *fi.int_value == want;
+    }
+    if (fi.kind == 2) {
+        const double v = std::strtod(buffer, &end);
+        if (end == buffer) return same_double(*fi.double_value, double_before);
+        return same_double(*fi.double_value, v);
+    }
+    return true;
+}
 
 std::string take_text(FuzzInput& in, int max, const char* alphabet) {
     std::string s;
@@ -101,6 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Form* form = form_create("fuzz");
     FUZZ_CHECK(form != nullptr);
     FieldInput fields[MAX_FIELDS];
+    struct Saved {
+        std::string text;
+        int16_t int_value;
+        double double_value;
+    } saved[MAX_FIELDS];
     const int added = field_count;
     for (int i = 0; i < field_count; ++i) {
         FieldInput& fi = fields[i];
@@ -113,8 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fi.text_length = text.size();
         fi.text.reset(new char[text.size() + 1]);
         std::memcpy(fi.text.get(), text.c_str(), text.size() + 1);
-        fi.int_value = static_cast<int16_t>(take_u16(in));
-        fi.double_value = take_double(in);
+        fi.int_value = std::make_unique<int16_t>(static_cast<int16_t>(take_u16(in)));
+        fi.double_value = std::make_unique<double>(take_double(in));
+        // The caller's values as they were before the field saw them.
+        saved[i] = Saved{text, *fi.int_value, *fi.double_value};
         int16_t field_flags = static_cast<int16_t>(take_u8(in) % 100);
         const uint8_t more = take_u8(in);
         if (more & 1) field_flags |= FIELD_CLEAR_ON_KEY;
@@ -125,10 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fi.value = fi.text.get();
         } else if (fi.kind == 1) {
             field_flags |= FIELD_INT;
-            fi.value = &fi.int_value;
+            fi.value = fi.int_value.get();
         } else {
             if (fi.kind == 2) field_flags |= FIELD_DOUBLE;
-            fi.value = &fi.double_value;
+            fi.value = fi.double_value.get();
         }
         const WindowHandle w = windows[(more >> 3) & 1];
         const int16_t row = static_cast<int16_t>(static_cast<int8_t>(take_u8(in)) % 16);
@@ -145,15 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string keys(reinterpret_cast<const char*>(in.data + in.pos), fuzz_left(in));
     host->type(keys);
 
-    struct Saved {
-        std::string text;
-        int16_t int_value;
-        double double_value;
-    } saved[MAX_FIELDS];
-    for (int i = 0; i < added; ++i)
-        saved[i] =
-            Saved{std::string(fields[i].text.get()), fields[i].int_value, fields[i].double_value};
-
     int16_t result = -1;
     {
         result = form_run(form);
@@ -161,14 +182,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int i = 0;
         for (FormField* f = form->first_field; f != nullptr && i < added; f = f->next_added, ++i) {
             const FieldInput& fi = fields[i];
+            FUZZ_CHECK(f->value == fi.value); // fields are kept in the order of adding
             if (!fi.accepted) {
                 // Passed over: its caller's variable is never written.
                 FUZZ_CHECK(saved[i].text == fi.text.get() &&
-                           fields[i].int_value == saved[i].int_value &&
-                           same_double(fields[i].double_value, saved[i].double_value));
+                           *fields[i].int_value == saved[i].int_value &&
+                           same_double(*fields[i].double_value, saved[i].double_value));
                 continue;
             }
-            if (fi.kind != 0) continue;
+            if (fi.kind != 0) {
+                if (result != KEY_ESC && result != -1 && f->buffer != nullptr)
+                    FUZZ_CHECK(
+                        stored_number_is(fi, f->buffer, saved[i].int_value, saved[i].double_value));
+                continue;
+            }
             FUZZ_CHECK(std::strlen(f->buffer) == fi.text_length); // the edit never grows it
             if (result == KEY_ESC || result == -1)
                 FUZZ_CHECK(saved[i].text == fi.text.get());
@@ -177,11 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (i = 0; i < added; ++i) {
             if (result == KEY_ESC || result == -1) {
-                FUZZ_CHECK(fields[i].int_value == saved[i].int_value);
-                FUZZ_CHECK(same_double(fields[i].double_value, saved[i].double_value));
+                FUZZ_CHECK(*fields[i].int_value == saved[i].int_value);
+                FUZZ_CHECK(same_double(*fields[i].double_value, saved[i].double_value));
             }
             if (fields[i].kind == 3)
-                FUZZ_CHECK(same_double(fields[i].double_value, saved[i].double_value));
+                FUZZ_CHECK(same_double(*fields[i].double_value, saved[i].double_value));
         }
         form_free_fields(form);
     }

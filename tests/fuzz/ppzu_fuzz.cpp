@@ -103,16 +103,24 @@ int address_field(const char* text, int len, int from, int to) {
     return std::atoi(part);
 }
 
-double take_address(FuzzInput& in) {
+// An address register value; for an eight-digit integer also the address
+// and count it was made of (known is false for any other value).
+struct Address {
+    double value;
+    bool known;
+    int a, n;
+};
+
+Address take_address(FuzzInput& in) {
     uint8_t kind = take_u8(in);
     if (kind < 160) { // an eight-digit address with any first digit
-        double first = 1 + kind % 9;
-        double a = take_u16(in) % 10000;
+        const int first = 1 + kind % 9;
+        const int a = take_u16(in) % 10000;
         uint8_t nk = take_u8(in);
-        double n = nk < 200 ? nk : take_u16(in) % 1000;
-        return first * 1e7 + a * 1000 + n;
+        const int n = nk < 200 ? nk : take_u16(in) % 1000;
+        return Address{first * 1e7 + a * 1000.0 + n, true, a, n};
     }
-    return take_double(in);
+    return Address{take_double(in), false, 0, 0};
 }
 
 double take_cell(FuzzInput& in) {
@@ -173,13 +181,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t kind = take_u8(in);
         static const int16_t banks[] = {0, 2, 1, -2};
         ppzu_set_bank(banks[(kind >> 2) & 3]);
-        s.ppzu_addr = take_address(in);
+        const Address addr = take_address(in);
+        s.ppzu_addr = addr.value;
         s.regs[15] = take_cell(in);
 
         char text[NUMBER_TEXT_SIZE];
         int len = format_digit_text(s.ppzu_addr, text);
         const int a = address_field(text, len, 2, 5);
         const int n = address_field(text, len, 6, 8);
+        // An eight-digit integer reads back as the digits it was made of.
+        if (addr.known) FUZZ_CHECK(a == addr.a && n == addr.n);
         const double p = std::trunc(s.regs[15]);
         const bool p_ok = p >= 0.0; // NaN is not
         const bool bank_ok = a >= 0 && n >= 0 && a + n <= PPZU_BANK_SIZE;

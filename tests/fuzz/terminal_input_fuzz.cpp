@@ -107,8 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoder_feed(one, &stream[i], 1, by_byte);
         FUZZ_CHECK(one.pending_length <= DECODER_SEQUENCE_MAX);
     }
-    for (const TermEvent& e : by_byte)
-        check_event(e);
 
     // The same bytes in larger pieces, cut between the delays differently.
     InputDecoder many;
@@ -126,13 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (k < timeouts.size()) decoder_timeout(many, by_piece);
     }
+
+    // Whatever came before, once the delay has passed the decoder is idle;
+    // what the delay gives out of a cut sequence is checked like the rest.
+    decoder_timeout(one, by_byte);
+    decoder_timeout(many, by_piece);
+    FUZZ_CHECK(!decoder_waiting(one) && !decoder_waiting(many));
+    for (const TermEvent& e : by_byte)
+        check_event(e);
     FUZZ_CHECK(same_events(by_byte, by_piece));
 
-    // Whatever came before, once the delay has passed the decoder is idle
-    // and reads typing exactly: plain ASCII, then every glyph of the code
-    // page as a terminal sends it in UTF-8.
-    decoder_timeout(one, by_byte);
-    FUZZ_CHECK(!decoder_waiting(one));
+    // And it reads typing exactly: plain ASCII, then every glyph of the
+    // code page as a terminal sends it in UTF-8.
     std::vector<TermEvent> probe;
     const std::string ascii = "aZ~ 09";
     decoder_feed(one, reinterpret_cast<const uint8_t*>(ascii.data()), ascii.size(), probe);
@@ -149,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder_feed(one, reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size(), probe);
     FUZZ_CHECK(probe.size() == 0x80);
     for (int b = 0x80; b <= 0xFF; ++b)
-        FUZZ_CHECK(probe[static_cast<size_t>(b - 0x80)].key == b);
+        FUZZ_CHECK(probe[static_cast<size_t>(b - 0x80)].kind == TermEvent::Kind::Key &&
+                   probe[static_cast<size_t>(b - 0x80)].key == b);
     FUZZ_CHECK(!decoder_waiting(one));
     return 0;
 }

@@ -21,8 +21,8 @@ inline const std::string ESC_KEY = "\033";
 
 // An SGR mouse report (1-based cells on the wire).
 inline std::string mouse_report(int button, int column, int row, bool release) {
-    return "\033[<" + std::to_string(button) + ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1) +
-           (release ? "m" : "M");
+    return "\033[<" + std::to_string(button) + ";" + std::to_string(column + 1) + ";" +
+           std::to_string(row + 1) + (release ? "m" : "M");
 }
 inline std::string mouse_click(int column, int row) {
     return mouse_report(35, column, row, false) + mouse_report(0, column, row, false) +
@@ -41,27 +41,32 @@ class Mk52Terminal : public ::testing::Test {
         return path;
     }
 
-    void start(PtyOptions options = {}, const std::string& alsa = "", const std::string& term_type = "xterm-256color") {
+    void start(PtyOptions options = {}, const std::string& alsa = "",
+               const std::string& term_type = "xterm-256color") {
         options.directory = dir.path;
         options.environment.push_back("TERM=" + term_type);
         options.environment.push_back("LANG=C.UTF-8");
         options.environment.push_back("LC_ALL=C.UTF-8");
         options.environment.push_back("ALSA_CONFIG_PATH=" + (alsa.empty() ? alsa_config() : alsa));
         ASSERT_TRUE(term.start(MK52_PROGRAM, options));
-        ASSERT_TRUE(term.wait_for([this] { return face_complete(); }, STARTUP_TIMEOUT_MS)) << term.screen();
+        ASSERT_TRUE(term.wait_for([this] { return face_complete(); }, STARTUP_TIMEOUT_MS))
+            << term.screen();
     }
 
     // The whole face is up: title, the БРП-3 box (opened last), the display.
-    bool face_complete() const {
+    bool face_complete(const std::string& shown = "0") const {
         return term.row(0).find("ЭМУЛЯТОР МИКРОКАЛЬКУЛЯТОРА  МК 52") != std::string::npos &&
-               term.row(2).find("БРП-3") != std::string::npos && term.row(6).find("ОТКЛ ВКЛ") != std::string::npos &&
-               term.row(20).find("C  З CЧ P ГPД Г  Д   П") != std::string::npos && display() == "0";
+               term.row(2).find("БРП-3") != std::string::npos &&
+               term.row(6).find("ОТКЛ ВКЛ") != std::string::npos &&
+               term.row(20).find("C  З CЧ P ГPД Г  Д   П") != std::string::npos &&
+               display() == shown;
     }
 
     // Text in screen row r, columns first..last, blanks trimmed at both ends.
     std::string text_at(int r, int first, int last) const {
         std::string s;
-        for (int c = first; c <= last; ++c) s += term.cell(r, c).text;
+        for (int c = first; c <= last; ++c)
+            s += term.cell(r, c).text;
         std::size_t a = s.find_first_not_of(' ');
         if (a == std::string::npos) return "";
         std::size_t b = s.find_last_not_of(' ');

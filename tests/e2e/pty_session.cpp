@@ -25,12 +25,16 @@ using Clock = std::chrono::steady_clock;
 
 int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
     auto* s = static_cast<PtySession*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE || prop == VTERM_PROP_ALTSCREEN) s->set_prop(prop, val->boolean);
-    else if (prop == VTERM_PROP_MOUSE) s->set_prop(prop, val->number);
+    if (prop == VTERM_PROP_CURSORVISIBLE || prop == VTERM_PROP_ALTSCREEN)
+        s->set_prop(prop, val->boolean);
+    else if (prop == VTERM_PROP_MOUSE)
+        s->set_prop(prop, val->number);
     return 1;
 }
 
-void on_output(const char* bytes, size_t len, void* user) { static_cast<PtySession*>(user)->reply(bytes, len); }
+void on_output(const char* bytes, size_t len, void* user) {
+    static_cast<PtySession*>(user)->reply(bytes, len);
+}
 
 int on_bell(void* user) {
     static_cast<PtySession*>(user)->ring();
@@ -50,12 +54,17 @@ int colour_index(const VTermColor& c, bool foreground) {
 } // namespace
 
 void PtySession::set_prop(int prop, int value) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) cursor_visible_ = value != 0;
-    else if (prop == VTERM_PROP_ALTSCREEN) alternate_screen_ = value != 0;
-    else if (prop == VTERM_PROP_MOUSE) mouse_mode_ = value;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+        cursor_visible_ = value != 0;
+    else if (prop == VTERM_PROP_ALTSCREEN)
+        alternate_screen_ = value != 0;
+    else if (prop == VTERM_PROP_MOUSE)
+        mouse_mode_ = value;
 }
 
-void PtySession::reply(const char* bytes, std::size_t length) { send(std::string_view(bytes, length)); }
+void PtySession::reply(const char* bytes, std::size_t length) {
+    send(std::string_view(bytes, length));
+}
 
 bool PtySession::start(const std::string& program, const PtyOptions& options) {
     rows_ = options.rows;
@@ -77,7 +86,8 @@ bool PtySession::start(const std::string& program, const PtyOptions& options) {
     if (pid < 0) return false;
     if (pid == 0) {
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-        for (const std::string& e : options.environment) putenv(strdup(e.c_str()));
+        for (const std::string& e : options.environment)
+            putenv(strdup(e.c_str()));
         if (!options.stdout_path.empty()) {
             int fd = ::open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0) _exit(126);
@@ -136,7 +146,8 @@ void PtySession::send(std::string_view bytes) {
 void PtySession::pump(int ms) {
     auto end = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
         if (left < 0) left = 0;
         pollfd p{master_, POLLIN, 0};
         int r = ::poll(&p, 1, left);
@@ -182,7 +193,8 @@ TermCell PtySession::cell(int r, int c) const {
     VTermScreenCell cell{};
     VTermPos pos{r, c};
     if (vterm_screen_get_cell(vts_, pos, &cell) == 0) return out;
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) append_utf8(out.text, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+        append_utf8(out.text, cell.chars[i]);
     if (out.text.empty()) out.text = " ";
     out.fg = colour_index(cell.fg, true);
     out.bg = colour_index(cell.bg, false);
@@ -193,7 +205,8 @@ TermCell PtySession::cell(int r, int c) const {
 
 std::string PtySession::row(int r) const {
     std::string line;
-    for (int c = 0; c < columns_; ++c) line += cell(r, c).text;
+    for (int c = 0; c < columns_; ++c)
+        line += cell(r, c).text;
     return line;
 }
 
@@ -246,6 +259,20 @@ termios PtySession::modes() const {
     termios t{};
     tcgetattr(slave_ >= 0 ? slave_ : master_, &t);
     return t;
+}
+
+void PtySession::set_modes(const termios& t) {
+    if (slave_ >= 0) tcsetattr(slave_, TCSANOW, &t);
+}
+
+void PtySession::write_as_other(std::string_view bytes) {
+    if (slave_ < 0) return;
+    while (!bytes.empty()) {
+        ssize_t n = ::write(slave_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 TempDirectory::TempDirectory() {

@@ -20,10 +20,10 @@ namespace mk52 {
 struct PtyOptions {
     int rows = 25;
     int columns = 80;
-    std::string directory;               // the program's current directory
+    std::string directory;                // the program's current directory
     std::vector<std::string> environment; // NAME=value added to the program's environment
-    std::string stdout_path;             // non-empty: standard output goes to this file
-    std::string shown_before;            // what the terminal showed before the program started
+    std::string stdout_path;              // non-empty: standard output goes to this file
+    std::string shown_before;             // what the terminal showed before the program started
     // Run the program as a shell runs a job: in a process group of its own
     // in the terminal's foreground, with a parent in the session, so that
     // it can be stopped and continued.
@@ -77,6 +77,10 @@ class PtySession {
     bool alternate_screen() const { return alternate_screen_; }
     int mouse_mode() const { return mouse_mode_; }
     termios modes() const; // the pseudo-terminal's line discipline
+    // What another program on the terminal (a shell while this one is
+    // stopped) does: set the modes, write to the screen.
+    void set_modes(const termios& t);
+    void write_as_other(std::string_view bytes);
     int bells() const { return bells_; } // BEL characters the terminal acted on
     std::size_t bytes_received() const { return bytes_received_; }
     void reset_byte_count() { bytes_received_ = 0; }

@@ -13,7 +13,8 @@ TEST_F(Mk52Terminal, StartUpShowsTheWholeFace) {
     start();
     EXPECT_NE(term.row(9).find("ЭЛЕКТРОНИКА  МК-52"), std::string::npos);
     // Legends with the font's arrow and maths glyphs, labels above the keys.
-    EXPECT_NE(term.row(10).find("ШГ►   П►x    7     8     9     -     ÷"), std::string::npos) << term.screen();
+    EXPECT_NE(term.row(10).find("ШГ►   П►x    7     8     9     -     ÷"), std::string::npos)
+        << term.screen();
     EXPECT_NE(term.row(19).find("A↑   C/П    ПП    0     .    /-/    BП    Cx"), std::string::npos);
     EXPECT_NE(term.row(9).find("x<0   L0  sin[x] cos{x}tgmax   √    1/x"), std::string::npos);
     EXPECT_NE(term.row(12).find("x²"), std::string::npos);
@@ -57,14 +58,15 @@ void expect_restored(const PtySession& term) {
 
 struct ColourCase {
     const char* term_type;
-    int f_key_bg;  // brown
-    int cx_bg;     // red
-    int cx_fg;     // bright white
-    bool cx_bold;  // bright only by bold
-    int title_bg;  // blue: PC 1, the terminal's 4
+    int f_key_bg; // brown
+    int cx_bg;    // red
+    int cx_fg;    // bright white
+    bool cx_bold; // bright only by bold
+    int title_bg; // blue: PC 1, the terminal's 4
 };
 
-class Mk52TerminalColours : public Mk52Terminal, public ::testing::WithParamInterface<ColourCase> {};
+class Mk52TerminalColours : public Mk52Terminal,
+                            public ::testing::WithParamInterface<ColourCase> {};
 
 // The common terminal types lack a sixteen-colour xterm: describe one.
 const char SIXTEEN_COLOURS[] = "mk52-16color|xterm with sixteen colours,\n"
@@ -102,7 +104,8 @@ TEST_F(Mk52Terminal, TerminalThatCanSetItsPaletteGetsTheVgaColoursAndItsOwnBack)
     EXPECT_EQ(term.output().find("\033]104\007"), std::string::npos);
     term.send(ESC_KEY);
     ASSERT_NE(term.wait_exit(KEY_TIMEOUT_MS), -1);
-    EXPECT_NE(term.output().find("\033]104\007"), std::string::npos); // the terminal's own palette again
+    EXPECT_NE(term.output().find("\033]104\007"),
+              std::string::npos); // the terminal's own palette again
 }
 
 TEST_P(Mk52TerminalColours, PcColoursInTheTerminalsOrder) {
@@ -145,12 +148,14 @@ TEST_F(Mk52Terminal, CalculationTypedAtTheKeyboard) {
 TEST_F(Mk52Terminal, FAndKPrefixedKeys) {
     start();
     term.send("F");
-    ASSERT_TRUE(term.wait_for([&] { return text_at(10, 30, 32) == "■F■"; }, KEY_TIMEOUT_MS)) << term.row(10);
+    ASSERT_TRUE(term.wait_for([&] { return text_at(10, 30, 32) == "■F■"; }, KEY_TIMEOUT_MS))
+        << term.row(10);
     term.send("+"); // F + : pi
     EXPECT_TRUE(wait_display("3.141592654")) << display();
     EXPECT_EQ(text_at(10, 30, 32), "F");
     term.send("2.75K");
-    ASSERT_TRUE(term.wait_for([&] { return text_at(13, 30, 32) == "■K■"; }, KEY_TIMEOUT_MS)) << term.row(13);
+    ASSERT_TRUE(term.wait_for([&] { return text_at(13, 30, 32) == "■K■"; }, KEY_TIMEOUT_MS))
+        << term.row(13);
     term.send("7"); // K 7 : integer part
     EXPECT_TRUE(wait_display("2")) << display();
 }
@@ -175,7 +180,8 @@ TEST_F(Mk52Terminal, MouseClickOnAKey) {
     term.send(mouse_click(54, 10)); // the 8 key
     EXPECT_TRUE(wait_display("78")) << display();
     // Pressed on 9, released on the minus key: no key at all.
-    term.send(mouse_report(0, 61, 10, false) + mouse_report(32, 66, 10, false) + mouse_report(0, 66, 10, true));
+    term.send(mouse_report(0, 61, 10, false) + mouse_report(32, 66, 10, false) +
+              mouse_report(0, 66, 10, true));
     term.send("0");
     EXPECT_TRUE(wait_display("780")) << display();
 }
@@ -184,9 +190,11 @@ TEST_F(Mk52Terminal, MouseClicksMoveSwitchesAndTheCloseBoxQuits) {
     start();
     EXPECT_EQ(text_at(18, 4, 8), "█────");
     term.send(mouse_click(6, 18)); // the ППЗУ mode switch
-    ASSERT_TRUE(term.wait_for([&] { return text_at(18, 4, 8) == "──█──"; }, KEY_TIMEOUT_MS)) << term.row(18);
+    ASSERT_TRUE(term.wait_for([&] { return text_at(18, 4, 8) == "──█──"; }, KEY_TIMEOUT_MS))
+        << term.row(18);
     term.send(mouse_click(58, 4)); // the БРП-3 bank switch
-    ASSERT_TRUE(term.wait_for([&] { return text_at(4, 56, 60) == "────█"; }, KEY_TIMEOUT_MS)) << term.row(4);
+    ASSERT_TRUE(term.wait_for([&] { return text_at(4, 56, 60) == "────█"; }, KEY_TIMEOUT_MS))
+        << term.row(4);
     term.send(mouse_click(3, 7)); // the close box ■
     int status = term.wait_exit(KEY_TIMEOUT_MS);
     ASSERT_NE(status, -1) << "still running";
@@ -226,7 +234,8 @@ TEST_F(Mk52Terminal, FormsBellIsTheTerminalBell) {
     term.send("\033[6~"); // PgDn: the one-field dialog has no next window
     EXPECT_TRUE(term.wait_for([&] { return term.bells() == 1; }, KEY_TIMEOUT_MS));
     term.send(ESC_KEY);
-    ASSERT_TRUE(term.wait_for([&] { return term.screen().find("Имя файла") == std::string::npos; }, KEY_TIMEOUT_MS));
+    ASSERT_TRUE(term.wait_for([&] { return term.screen().find("Имя файла") == std::string::npos; },
+                              KEY_TIMEOUT_MS));
     term.send("8");
     EXPECT_TRUE(wait_display("8")) << display();
 }
@@ -237,7 +246,8 @@ TEST_F(Mk52Terminal, CyrillicKeyIsRefused) {
     ASSERT_TRUE(wait_display("4"));
     term.send("Ж");
     // The key arrives as its code-page byte (its echo shows it) and means nothing.
-    ASSERT_TRUE(term.wait_for([&] { return text_at(3, 3, 3) == "Ж"; }, KEY_TIMEOUT_MS)) << term.row(3);
+    ASSERT_TRUE(term.wait_for([&] { return text_at(3, 3, 3) == "Ж"; }, KEY_TIMEOUT_MS))
+        << term.row(3);
     term.send("2");
     EXPECT_TRUE(wait_display("42")) << display();
 }
@@ -250,10 +260,27 @@ TEST_F(Mk52Terminal, TooSmallTerminalShowsANoticeAndTheFaceComesBack) {
     ASSERT_TRUE(term.wait_text("at least 80 x 25", KEY_TIMEOUT_MS)) << term.screen();
     EXPECT_EQ(term.screen().find("МИКРОКАЛЬКУЛЯТОРА"), std::string::npos);
     term.resize(25, 80);
-    EXPECT_TRUE(term.wait_for([&] { return display() == "9" && term.row(2).find("БРП-3") != std::string::npos; },
-                              KEY_TIMEOUT_MS))
+    EXPECT_TRUE(term.wait_for(
+        [&] { return display() == "9" && term.row(2).find("БРП-3") != std::string::npos; },
+        KEY_TIMEOUT_MS))
         << term.screen();
     EXPECT_EQ(term.screen().find("at least"), std::string::npos);
+}
+
+TEST_F(Mk52Terminal, NoticeInANarrowTerminalIsWrappedNotCut) {
+    PtyOptions options;
+    options.rows = 8;
+    options.columns = 30;
+    options.directory = dir.path;
+    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                           "ALSA_CONFIG_PATH=" + alsa_config()};
+    ASSERT_TRUE(term.start(MK52_PROGRAM, options));
+    ASSERT_TRUE(term.wait_text("This one is 30 x 8.", STARTUP_TIMEOUT_MS)) << term.screen();
+    term.settle(200, 3000);
+    std::string s = term.screen();
+    for (const char* words : {"mk52 needs a terminal of at", "least 80 x 25.",
+                              "Нужен терминал не меньше 80 ×", "Please make the window larger."})
+        EXPECT_NE(s.find(words), std::string::npos) << words << "\n" << s;
 }
 
 TEST_F(Mk52Terminal, StartedInATooSmallTerminalTheFaceComesWithTheResize) {
@@ -261,7 +288,8 @@ TEST_F(Mk52Terminal, StartedInATooSmallTerminalTheFaceComesWithTheResize) {
     options.rows = 24;
     options.columns = 80;
     options.directory = dir.path;
-    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ALSA_CONFIG_PATH=" + alsa_config()};
+    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                           "ALSA_CONFIG_PATH=" + alsa_config()};
     ASSERT_TRUE(term.start(MK52_PROGRAM, options));
     ASSERT_TRUE(term.wait_text("at least 80 x 25", STARTUP_TIMEOUT_MS)) << term.screen();
     EXPECT_NE(term.screen().find("This one is 80 x 24"), std::string::npos);
@@ -304,13 +332,68 @@ TEST_F(Mk52Terminal, SuspendedTheShellHasTheTerminalAndContinuedTheFaceIsBack) {
     term.settle(300, 3000); // stopped: nothing more arrives
     expect_restored(term);
     term.signal_foreground(SIGCONT);
-    ASSERT_TRUE(term.wait_for([&] { return term.alternate_screen() && display() == "6"; }, KEY_TIMEOUT_MS))
+    ASSERT_TRUE(
+        term.wait_for([&] { return term.alternate_screen() && display() == "6"; }, KEY_TIMEOUT_MS))
         << term.alternate_screen() << " [" << display() << "]";
     EXPECT_NE(term.mouse_mode(), 0);
+    EXPECT_FALSE(term.cursor_visible()); // hidden again, as on the face before
     EXPECT_FALSE(term.modes().c_lflag & ICANON);
     term.send("1");
     EXPECT_TRUE(wait_display("61")) << display();
     EXPECT_NE(term.row(2).find("БРП-3"), std::string::npos);
+}
+
+TEST_F(Mk52Terminal, StoppedWithoutWarningAndContinuedTheFaceAndModesAreBack) {
+    PtyOptions options;
+    options.as_job = true;
+    start(options);
+    term.send("6");
+    ASSERT_TRUE(wait_display("6"));
+    term.settle(200, 3000);
+    term.signal_foreground(SIGSTOP); // no handler sees this one coming
+    term.pump(200);
+    // Meanwhile the shell has the terminal: its own modes, its prompt.
+    termios shell = term.modes();
+    shell.c_lflag |= ICANON | ECHO | ISIG;
+    shell.c_iflag |= ICRNL;
+    term.set_modes(shell);
+    term.write_as_other("\033[H\033[2Jshell$ fg");
+    ASSERT_TRUE(term.wait_text("shell$ fg", KEY_TIMEOUT_MS));
+    term.signal_foreground(SIGCONT);
+    ASSERT_TRUE(term.wait_for([&] { return face_complete("6"); }, KEY_TIMEOUT_MS)) << term.screen();
+    EXPECT_EQ(term.screen().find("shell$"), std::string::npos);
+    EXPECT_FALSE(term.modes().c_lflag & ICANON);
+    term.send("1");
+    EXPECT_TRUE(wait_display("61")) << display();
+}
+
+// 0 В/О, then БП 00 run with С/П: a program that never ends.
+void start_endless_run(PtySession& term) {
+    term.send("FE");
+    term.pump(200);
+    term.send("L00");
+    term.pump(200);
+    term.send("F\\BG");
+    term.pump(300);
+}
+
+TEST_F(Mk52Terminal, EndlessRunStillFollowsResizesAndEndsOnEsc) {
+    PtyOptions options;
+    options.shown_before = "shell$ before mk52\r\n";
+    start(options);
+    start_endless_run(term);
+    ASSERT_EQ(term.wait_exit(200), -1) << "the run ended by itself";
+    term.resize(20, 60);
+    ASSERT_TRUE(term.wait_text("at least 80 x 25", KEY_TIMEOUT_MS)) << term.screen();
+    term.resize(25, 80);
+    ASSERT_TRUE(term.wait_for([&] { return term.row(2).find("БРП-3") != std::string::npos; },
+                              KEY_TIMEOUT_MS))
+        << term.screen();
+    term.send(ESC_KEY); // Esc quits, run or no run
+    int status = term.wait_exit(KEY_TIMEOUT_MS);
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_restored(term);
 }
 
 TEST_F(Mk52Terminal, CtrlCIsAKeyNotAnEnd) {
@@ -323,7 +406,7 @@ TEST_F(Mk52Terminal, CtrlCIsAKeyNotAnEnd) {
 }
 
 TEST_F(Mk52Terminal, EndingSignalsRestoreTheTerminal) {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGPIPE, SIGUSR1, SIGXFSZ}) {
         PtySession session;
         PtyOptions options;
         options.shown_before = "shell$ before mk52\r\n";

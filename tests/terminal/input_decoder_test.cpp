@@ -90,23 +90,36 @@ TEST(InputDecoder, TerminalKeysBecomePcKeys) {
         {"Alt+1", "\0331", {X | 0x78}},
         {"Alt+0", "\0330", {X | 0x81}},
         {"Alt+Backspace", "\033\x7f", {8}},
-        {"Alt with a Cyrillic letter is dropped", "\033\xd0\x96" "5", {'5'}},
+        {"Alt with a Cyrillic letter is dropped",
+         "\033\xd0\x96"
+         "5",
+         {'5'}},
         {"two Escs", "\033\033", {27, 27}},
         {"keys around a sequence", "1\033[A2", {'1', X | 0x48, '2'}},
         {"focus report means nothing", "\033[I", {}},
         {"unknown CSI is dropped", "\033[99z", {}},
         {"terminal reply is dropped", "\033[?1;2c", {}},
         {"character outside the code page", "\xe2\x82\xac", {}},
-        {"stray continuation byte", "\x96" "5", {'5'}},
-        {"broken UTF-8 keeps the next key", "\xd0" "5", {'5'}},
+        {"stray continuation byte",
+         "\x96"
+         "5",
+         {'5'}},
+        {"broken UTF-8 keeps the next key",
+         "\xd0"
+         "5",
+         {'5'}},
         {"sequence broken by a control byte", "\033[1\r", {13}},
-        {"Esc [ typed by hand", "\033[", {27, '['}},
+        {"Alt+[ is '[', not Esc", "\033[", {'['}},
+        {"Alt+Shift+O is the PC's Alt+O, not Esc", "\033O", {X | 0x18}},
+        {"a cut sequence after the delay is Esc and its bytes", "\033[1", {27, '[', '1'}},
     };
-    for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+    for (const KeyCase& c : cases)
+        EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }
 
 TEST(InputDecoder, SequencesCutBetweenReadsWaitForTheirRest) {
-    const std::string whole[] = {"\033[1;5H", "\033OP", "\033[21~", "\xd0\x96", "\033[<0;12;5M", "\033[M !!"};
+    const std::string whole[] = {"\033[1;5H", "\033OP",        "\033[21~",
+                                 "\xd0\x96",  "\033[<0;12;5M", "\033[M !!"};
     for (const std::string& s : whole) {
         InputDecoder all;
         std::vector<TermEvent> expected = feed(all, s);
@@ -150,7 +163,8 @@ TEST(InputDecoder, MouseReportsInCells) {
         {"SGR left press", "\033[<0;31;11M", MouseAction::Press, MouseButton::Left, 30, 10},
         {"SGR left release", "\033[<0;31;11m", MouseAction::Release, MouseButton::Left, 30, 10},
         {"SGR right press", "\033[<2;1;1M", MouseAction::Press, MouseButton::Right, 0, 0},
-        {"SGR motion, no button", "\033[<35;80;25M", MouseAction::Motion, MouseButton::None, 79, 24},
+        {"SGR motion, no button", "\033[<35;80;25M", MouseAction::Motion, MouseButton::None, 79,
+         24},
         {"SGR drag with left", "\033[<32;5;6M", MouseAction::Motion, MouseButton::Left, 4, 5},
         {"SGR beyond column 223", "\033[<0;300;2M", MouseAction::Press, MouseButton::Left, 299, 1},
         {"X10 left press", std::string("\033[M") + char(32) + char(33 + 30) + char(33 + 10),
@@ -184,9 +198,9 @@ TEST(InputDecoder, X10ReleaseNamesTheButtonPressed) {
 
 TEST(InputDecoder, WheelAndMalformedReportsAreDropped) {
     const std::string cases[] = {
-        "\033[<64;10;10M",   // wheel up
-        "\033[<0;10M",       // a coordinate missing
-        "\033[<0;0;0M",      // cells count from 1
+        "\033[<64;10;10M", // wheel up
+        "\033[<0;10M",     // a coordinate missing
+        "\033[<0;0;0M",    // cells count from 1
         "\033[<0;1;2;3;4;5;6M",
     };
     for (const std::string& s : cases) {

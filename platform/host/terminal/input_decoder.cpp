@@ -8,7 +8,9 @@ namespace mk52 {
 
 namespace {
 
-constexpr int16_t ext(uint8_t scan) { return static_cast<int16_t>(0x100 | scan); }
+constexpr int16_t ext(uint8_t scan) {
+    return static_cast<int16_t>(0x100 | scan);
+}
 
 constexpr int16_t SCAN_F1 = 0x3B;
 constexpr int16_t SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B;
@@ -31,7 +33,8 @@ void key(std::vector<TermEvent>& out, int16_t code) {
     out.push_back(e);
 }
 
-void mouse(std::vector<TermEvent>& out, MouseAction action, MouseButton button, int column, int row) {
+void mouse(std::vector<TermEvent>& out, MouseAction action, MouseButton button, int column,
+           int row) {
     TermEvent e;
     e.kind = TermEvent::Kind::Mouse;
     e.action = action;
@@ -45,9 +48,12 @@ void mouse(std::vector<TermEvent>& out, MouseAction action, MouseButton button, 
 
 // A single byte that is no sequence start.
 void plain_byte(std::vector<TermEvent>& out, uint8_t b) {
-    if (b == 0x7F || b == 0x08) key(out, 8); // Backspace, whichever the terminal sends
-    else if (b == 0x00) key(out, ext(SCAN_CTRL_AT)); // a bare 0 would read as an extended prefix
-    else key(out, b);
+    if (b == 0x7F || b == 0x08)
+        key(out, 8); // Backspace, whichever the terminal sends
+    else if (b == 0x00)
+        key(out, ext(SCAN_CTRL_AT)); // a bare 0 would read as an extended prefix
+    else
+        key(out, b);
 }
 
 // Home/End with Ctrl become the PC's Ctrl+Home/Ctrl+End; other modifiers
@@ -61,28 +67,58 @@ int16_t with_ctrl(int16_t scan, bool ctrl) {
 // The number keys "ESC [ n ~" (and rxvt's ^ $ @ finals).
 int16_t tilde_scan(int n) {
     switch (n) {
-    case 1: case 7: return SCAN_HOME;
-    case 2: return SCAN_INS;
-    case 3: return SCAN_DEL;
-    case 4: case 8: return SCAN_END;
-    case 5: return SCAN_PGUP;
-    case 6: return SCAN_PGDN;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<int16_t>(SCAN_F1 + n - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<int16_t>(SCAN_F1 + 5 + n - 17);
-    default: return -1;
+    case 1:
+    case 7:
+        return SCAN_HOME;
+    case 2:
+        return SCAN_INS;
+    case 3:
+        return SCAN_DEL;
+    case 4:
+    case 8:
+        return SCAN_END;
+    case 5:
+        return SCAN_PGUP;
+    case 6:
+        return SCAN_PGDN;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return static_cast<int16_t>(SCAN_F1 + n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return static_cast<int16_t>(SCAN_F1 + 5 + n - 17);
+    default:
+        return -1;
     }
 }
 
 int16_t letter_scan(uint8_t final) {
     switch (final) {
-    case 'A': return SCAN_UP;
-    case 'B': return SCAN_DOWN;
-    case 'C': return SCAN_RIGHT;
-    case 'D': return SCAN_LEFT;
-    case 'H': return SCAN_HOME;
-    case 'F': return SCAN_END;
-    case 'P': case 'Q': case 'R': case 'S': return static_cast<int16_t>(SCAN_F1 + (final - 'P'));
-    default: return -1;
+    case 'A':
+        return SCAN_UP;
+    case 'B':
+        return SCAN_DOWN;
+    case 'C':
+        return SCAN_RIGHT;
+    case 'D':
+        return SCAN_LEFT;
+    case 'H':
+        return SCAN_HOME;
+    case 'F':
+        return SCAN_END;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+        return static_cast<int16_t>(SCAN_F1 + (final - 'P'));
+    default:
+        return -1;
     }
 }
 
@@ -97,20 +133,19 @@ struct Params {
 // Parameter bytes "digits;digits..." from b[0..n).
 Params read_params(const uint8_t* b, std::size_t n) {
     Params p;
-    bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (b[i] >= '0' && b[i] <= '9') {
             if (p.count == 0) p.count = 1;
             int& v = p.value[p.count - 1];
             if (v < 100000) v = v * 10 + (b[i] - '0');
-            any = true;
         } else if (b[i] == ';' || b[i] == ':') {
             if (p.count == 0) p.count = 1;
-            if (p.count == MAX_PARAMS) p.overflow = true;
-            else ++p.count;
+            if (p.count == MAX_PARAMS)
+                p.overflow = true;
+            else
+                ++p.count;
         }
     }
-    if (!any && p.count == 0) p.count = 0;
     return p;
 }
 
@@ -124,11 +159,14 @@ void csi_u(std::vector<TermEvent>& out, const Params& p) {
     if (p.count < 1) return;
     int cp = p.value[0];
     bool ctrl = modifier_ctrl(p, 1);
-    if (cp == 127 || cp == 8) key(out, 8);
-    else if (cp == 27 || cp == 13 || cp == 9) key(out, static_cast<int16_t>(cp));
+    if (cp == 127 || cp == 8)
+        key(out, 8);
+    else if (cp == 27 || cp == 13 || cp == 9)
+        key(out, static_cast<int16_t>(cp));
     else if (ctrl && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')))
         key(out, static_cast<int16_t>(cp & 0x1F));
-    else if (cp >= 0x20 && cp < 0x7F) key(out, static_cast<int16_t>(cp));
+    else if (cp >= 0x20 && cp < 0x7F)
+        key(out, static_cast<int16_t>(cp));
     else if (cp >= 0x80) {
         int b = glyph_byte(static_cast<char32_t>(cp));
         if (b > 0) key(out, static_cast<int16_t>(b));
@@ -143,9 +181,12 @@ void sgr_mouse(std::vector<TermEvent>& out, const Params& p, bool release) {
     if (column < 0 || row < 0) return;
     if (b & 64) return; // wheel: the PC mouse has none
     MouseButton button = static_cast<MouseButton>(b & 3);
-    if (b & 32) mouse(out, MouseAction::Motion, button, column, row);
-    else if (button == MouseButton::None) return;
-    else mouse(out, release ? MouseAction::Release : MouseAction::Press, button, column, row);
+    if (b & 32)
+        mouse(out, MouseAction::Motion, button, column, row);
+    else if (button == MouseButton::None)
+        return;
+    else
+        mouse(out, release ? MouseAction::Release : MouseAction::Press, button, column, row);
 }
 
 void x10_mouse(InputDecoder& d, std::vector<TermEvent>& out, const uint8_t* b) {
@@ -158,7 +199,8 @@ void x10_mouse(InputDecoder& d, std::vector<TermEvent>& out, const uint8_t* b) {
     if (cb & 32) {
         mouse(out, MouseAction::Motion, button, column, row);
     } else if (button == MouseButton::None) {
-        if (d.x10_pressed != MouseButton::None) mouse(out, MouseAction::Release, d.x10_pressed, column, row);
+        if (d.x10_pressed != MouseButton::None)
+            mouse(out, MouseAction::Release, d.x10_pressed, column, row);
         d.x10_pressed = MouseButton::None;
     } else {
         d.x10_pressed = button;
@@ -186,7 +228,8 @@ Parse parse_csi(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
     std::size_t i = sgr ? 1 : 0;
     // Parameter bytes 30h-3Fh, then intermediates 20h-2Fh, then the final.
     std::size_t params_start = i;
-    while (i < n && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
+    while (i < n && b[i] >= 0x30 && b[i] <= 0x3F)
+        ++i;
     std::size_t params_end = i;
     // rxvt ends shifted keys with '$', which is an intermediate byte
     // elsewhere: after digits take it as the final.
@@ -197,7 +240,8 @@ Parse parse_csi(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
         used = i + 1;
         return Parse::Done;
     }
-    while (i < n && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
+    while (i < n && b[i] >= 0x20 && b[i] <= 0x2F)
+        ++i;
     if (i >= n) return Parse::Incomplete;
     uint8_t final = b[i];
     used = i + 1;
@@ -224,8 +268,12 @@ Parse parse_csi(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
         key(out, ext(static_cast<uint8_t>(with_ctrl(s, ctrl))));
         break;
     }
-    case 'Z': key(out, ext(SCAN_SHIFT_TAB)); break;
-    case 'u': csi_u(out, p); break;
+    case 'Z':
+        key(out, ext(SCAN_SHIFT_TAB));
+        break;
+    case 'u':
+        csi_u(out, p);
+        break;
     default: {
         int16_t s = letter_scan(final);
         if (s >= 0) key(out, ext(static_cast<uint8_t>(with_ctrl(s, modifier_ctrl(p, 1)))));
@@ -238,7 +286,8 @@ Parse parse_csi(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
 // "ESC O" ...: b points after the 'O'.
 Parse parse_ss3(const uint8_t* b, std::size_t n, std::vector<TermEvent>& out, std::size_t& used) {
     std::size_t i = 0;
-    while (i < n && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
+    while (i < n && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';'))
+        ++i;
     if (i >= n) return Parse::Incomplete;
     uint8_t final = b[i];
     used = i + 1;
@@ -250,9 +299,12 @@ Parse parse_ss3(const uint8_t* b, std::size_t n, std::vector<TermEvent>& out, st
     // An old form puts the modifier alone before the final ("ESC O 5 H").
     bool ctrl = (p.count == 1 && modifier_ctrl(p, 0)) || modifier_ctrl(p, 1);
     static const char keypad[] = "*+,-./0123456789"; // j .. y in application keypad mode
-    if (final == 'M') key(out, 13);
-    else if (final == 'X') key(out, '=');
-    else if (final >= 'j' && final <= 'y') key(out, static_cast<int16_t>(keypad[final - 'j']));
+    if (final == 'M')
+        key(out, 13);
+    else if (final == 'X')
+        key(out, '=');
+    else if (final >= 'j' && final <= 'y')
+        key(out, static_cast<int16_t>(keypad[final - 'j']));
     else {
         int16_t s = letter_scan(final);
         if (s >= 0) key(out, ext(static_cast<uint8_t>(with_ctrl(s, ctrl))));
@@ -276,10 +328,12 @@ Parse parse_utf8(const uint8_t* b, std::size_t n, std::vector<TermEvent>& out, s
         if ((b[i] & 0xC0) != 0x80) return Parse::Done; // broken: drop the lead only
     }
     char32_t cp = b[0] & (0xFF >> (len + 1));
-    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (b[i] & 0x3F);
+    for (std::size_t i = 1; i < len; ++i)
+        cp = (cp << 6) | (b[i] & 0x3F);
     used = len;
     int byte = glyph_byte(cp);
-    if (byte > 0) key(out, static_cast<int16_t>(byte)); // characters the code page lacks are dropped
+    if (byte > 0)
+        key(out, static_cast<int16_t>(byte)); // characters the code page lacks are dropped
     return Parse::Done;
 }
 
@@ -290,12 +344,18 @@ void alt_key(std::vector<TermEvent>& out, uint8_t b) {
     static const uint8_t letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (b >= 'a' && b <= 'z') key(out, ext(letter_scan[b - 'a']));
-    else if (b >= 'A' && b <= 'Z') key(out, ext(letter_scan[b - 'A']));
-    else if (b >= '1' && b <= '9') key(out, ext(static_cast<uint8_t>(0x78 + (b - '1'))));
-    else if (b == '0') key(out, ext(0x81));
-    else if (b >= 0x80) return; // Alt with a character of several bytes: dropped with it
-    else plain_byte(out, b);
+    if (b >= 'a' && b <= 'z')
+        key(out, ext(letter_scan[b - 'a']));
+    else if (b >= 'A' && b <= 'Z')
+        key(out, ext(letter_scan[b - 'A']));
+    else if (b >= '1' && b <= '9')
+        key(out, ext(static_cast<uint8_t>(0x78 + (b - '1'))));
+    else if (b == '0')
+        key(out, ext(0x81));
+    else if (b >= 0x80)
+        return; // Alt with a character of several bytes: dropped with it
+    else
+        plain_byte(out, b);
 }
 
 // One key, sequence or character from the start of b.
@@ -306,8 +366,10 @@ Parse parse_one(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
         if (n < 2) return Parse::Incomplete;
         std::size_t inner = 0;
         Parse r = Parse::Done;
-        if (b[1] == '[') r = parse_csi(d, b + 2, n - 2, out, inner);
-        else if (b[1] == 'O') r = parse_ss3(b + 2, n - 2, out, inner);
+        if (b[1] == '[')
+            r = parse_csi(d, b + 2, n - 2, out, inner);
+        else if (b[1] == 'O')
+            r = parse_ss3(b + 2, n - 2, out, inner);
         else if (b[1] == 0x1B) {
             key(out, 27); // Esc, then the second one on its own
             return Parse::Done;
@@ -341,9 +403,12 @@ void drain(InputDecoder& d, std::vector<TermEvent>& out) {
 
 } // namespace
 
-void decoder_reset(InputDecoder& decoder) { decoder = InputDecoder{}; }
+void decoder_reset(InputDecoder& decoder) {
+    decoder = InputDecoder{};
+}
 
-void decoder_feed(InputDecoder& decoder, const uint8_t* bytes, std::size_t count, std::vector<TermEvent>& out) {
+void decoder_feed(InputDecoder& decoder, const uint8_t* bytes, std::size_t count,
+                  std::vector<TermEvent>& out) {
     for (std::size_t i = 0; i < count; ++i) {
         if (decoder.pending_length == DECODER_SEQUENCE_MAX) {
             // A sequence this long is no key: drop it.
@@ -354,12 +419,22 @@ void decoder_feed(InputDecoder& decoder, const uint8_t* bytes, std::size_t count
     }
 }
 
-bool decoder_waiting(const InputDecoder& decoder) { return decoder.pending_length > 0; }
+bool decoder_waiting(const InputDecoder& decoder) {
+    return decoder.pending_length > 0;
+}
 
 void decoder_timeout(InputDecoder& decoder, std::vector<TermEvent>& out) {
     if (decoder.pending_length == 0) return;
     if (decoder.pending[0] != 0x1B) { // a cut UTF-8 character
         decoder.pending_length = 0;
+        return;
+    }
+    if (decoder.pending_length == 2) {
+        // Esc and one key that could start a sequence ('[' or 'O'), with
+        // nothing after it: the key with Alt, as any other key after Esc.
+        uint8_t b = decoder.pending[1];
+        decoder.pending_length = 0;
+        alt_key(out, b);
         return;
     }
     uint8_t rest[DECODER_SEQUENCE_MAX];

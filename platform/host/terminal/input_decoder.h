@@ -18,10 +18,10 @@ enum class MouseButton : uint8_t { Left = 0, Middle = 1, Right = 2, None = 3 };
 
 struct TermEvent {
     enum class Kind : uint8_t { Key, Mouse } kind = Kind::Key;
-    int16_t key = 0;                     // Kind::Key: byte 1-255, or 256 + scan code
+    int16_t key = 0; // Kind::Key: byte 1-255, or 256 + scan code
     MouseAction action = MouseAction::Motion;
     MouseButton button = MouseButton::None;
-    int16_t column = 0;                  // Kind::Mouse: 0-based terminal cell
+    int16_t column = 0; // Kind::Mouse: 0-based terminal cell
     int16_t row = 0;
 };
 
@@ -43,8 +43,9 @@ void decoder_feed(InputDecoder& decoder, const uint8_t* bytes, std::size_t count
 bool decoder_waiting(const InputDecoder& decoder);
 
 // The escape delay has passed with nothing more: a lone Esc becomes the key
-// 27; any other unfinished sequence is Esc followed by its bytes as typed,
-// and a cut UTF-8 character is dropped.
+// 27; Esc with only '[' or 'O' after it is that key with Alt, like every
+// other key after Esc; any longer unfinished sequence is Esc followed by its
+// bytes as typed, and a cut UTF-8 character is dropped.
 void decoder_timeout(InputDecoder& decoder, std::vector<TermEvent>& out);
 
 } // namespace mk52

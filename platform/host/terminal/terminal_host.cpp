@@ -51,23 +51,22 @@ struct TerminalState {
     bool open = false;
     int in_fd = -1;
     int out_fd = -1;
-    int own_fd = -1;          // /dev/tty when standard input/output are not the terminal
+    int own_fd = -1; // /dev/tty when standard input/output are not the terminal
     bool ui_is_stdout = false;
-    int wake[2] = {-1, -1};   // self-pipe: signal handlers wake the poll
+    int wake[2] = {-1, -1}; // self-pipe: signal handlers wake the poll
     termios saved{};
     bool have_saved = false;
-    termios raw{};            // the modes the program runs in
+    termios raw{}; // the modes the program runs in
     bool have_raw = false;
     InputDecoder decoder;
     std::vector<TermEvent> events;
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point escape_since;
-    std::string log;          // standard output kept for the end
+    std::string log; // standard output kept for the end
     std::vector<std::string> log_lines;
     std::string log_partial;
     uint32_t log_generation = 0;
     int mouse_column = -1, mouse_row = -1;
-    bool hung_up = false;
     TerminalHost host;
 };
 
@@ -84,7 +83,8 @@ void write_all(int fd, const char* p, std::size_t n) {
 }
 
 bool same_file(int a, int b) {
-    struct stat sa{}, sb{};
+    struct stat sa = {};
+    struct stat sb = {};
     if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && sa.st_rdev == sb.st_rdev;
 }
@@ -121,11 +121,15 @@ int deliver_mouse(const TermEvent& e) {
     }
     uint16_t conditions = 0;
     if (e.action == MouseAction::Press) {
-        if (e.button == MouseButton::Left) conditions = MOUSE_LEFT_PRESSED;
-        else if (e.button == MouseButton::Right) conditions = MOUSE_RIGHT_PRESSED;
+        if (e.button == MouseButton::Left)
+            conditions = MOUSE_LEFT_PRESSED;
+        else if (e.button == MouseButton::Right)
+            conditions = MOUSE_RIGHT_PRESSED;
     } else if (e.action == MouseAction::Release) {
-        if (e.button == MouseButton::Left) conditions = MOUSE_LEFT_RELEASED;
-        else if (e.button == MouseButton::Right) conditions = MOUSE_RIGHT_RELEASED;
+        if (e.button == MouseButton::Left)
+            conditions = MOUSE_LEFT_RELEASED;
+        else if (e.button == MouseButton::Right)
+            conditions = MOUSE_RIGHT_RELEASED;
     }
     if (conditions != 0) {
         mouse_driver_deliver(conditions, x, y);
@@ -161,8 +165,10 @@ bool deliver_events() {
 
 void handle_resize() {
     winsize ws{};
-    if (ioctl(term.out_fd, TIOCGWINSZ, &ws) == 0) screen_resize(ws.ws_row, ws.ws_col);
-    else screen_resize(0, 0);
+    if (ioctl(term.out_fd, TIOCGWINSZ, &ws) == 0)
+        screen_resize(ws.ws_row, ws.ws_col);
+    else
+        screen_resize(0, 0);
 }
 
 // The terminal went away (hang-up, closed pseudo-terminal): nobody can use
@@ -193,10 +199,9 @@ bool read_terminal() {
     return delivered;
 }
 
-void drain_wake() {
-    char buffer[64];
-    while (::read(term.wake[0], buffer, sizeof buffer) > 0) {
-    }
+// What the signal handlers noticed: a continue after a suspension, a new
+// size. Also looked at between waits, so a long run redraws too.
+void take_signals() {
     bool redraw = false;
     if (signals_take_resume()) {
         if (term.have_raw) tcsetattr(term.in_fd, TCSANOW, &term.raw);
@@ -210,9 +215,29 @@ void drain_wake() {
     }
 }
 
+void drain_wake() {
+    char buffer[64];
+    while (::read(term.wake[0], buffer, sizeof buffer) > 0) {
+    }
+    take_signals();
+}
+
+// A lone Esc whose delay has run out becomes the key. True when input was
+// delivered.
+bool escape_timed_out() {
+    if (!decoder_waiting(term.decoder) ||
+        std::chrono::steady_clock::now() <
+            term.escape_since + std::chrono::milliseconds(ESCAPE_DELAY_MS))
+        return false;
+    decoder_timeout(term.decoder, term.events);
+    return deliver_events();
+}
+
 // Milliseconds to t, rounded up so a poll does not wake just before it.
 int ms_until(std::chrono::steady_clock::time_point t) {
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - std::chrono::steady_clock::now()).count();
+    auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(t - std::chrono::steady_clock::now())
+            .count();
     if (us <= 0) return 0;
     auto ms = (us + 999) / 1000;
     return ms > 1000000 ? 1000000 : static_cast<int>(ms);
@@ -229,18 +254,19 @@ bool pump(bool has_deadline, std::chrono::steady_clock::time_point deadline, boo
             int e = ms_until(escape_at);
             if (timeout < 0 || e < timeout) timeout = e;
         }
-        if (has_deadline && std::chrono::steady_clock::now() >= deadline && !decoder_waiting(term.decoder)) return false;
+        if (has_deadline && std::chrono::steady_clock::now() >= deadline &&
+            !decoder_waiting(term.decoder))
+            return false;
         pollfd fds[2] = {{term.in_fd, POLLIN, 0}, {term.wake[0], POLLIN, 0}};
         int r = ::poll(fds, 2, timeout);
         if (r < 0 && errno != EINTR) return false;
         bool delivered = false;
         if (r > 0 && (fds[1].revents & POLLIN)) drain_wake();
-        if (r > 0 && (fds[0].revents & POLLIN)) delivered = read_terminal();
-        else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_lost();
-        if (decoder_waiting(term.decoder) && std::chrono::steady_clock::now() >= escape_at) {
-            decoder_timeout(term.decoder, term.events);
-            if (deliver_events()) delivered = true;
-        }
+        if (r > 0 && (fds[0].revents & POLLIN))
+            delivered = read_terminal();
+        else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+            terminal_lost();
+        if (escape_timed_out()) delivered = true;
         if (delivered && stop_on_input) return true;
         if (has_deadline && std::chrono::steady_clock::now() >= deadline) {
             if (!decoder_waiting(term.decoder)) return delivered;
@@ -263,7 +289,8 @@ void append_log(const char* text, std::size_t length) {
     }
     if (term.log_lines.size() > LOG_SHOWN_LINES)
         term.log_lines.erase(term.log_lines.begin(),
-                             term.log_lines.begin() + static_cast<long>(term.log_lines.size() - LOG_SHOWN_LINES));
+                             term.log_lines.begin() +
+                                 static_cast<long>(term.log_lines.size() - LOG_SHOWN_LINES));
     ++term.log_generation;
 }
 
@@ -287,12 +314,16 @@ void TerminalHost::present() {
 
 void TerminalHost::wait_input(int32_t timeout_ms) {
     if (!term.open) return;
+    take_signals();
     present();
     // Input decoded earlier and held back comes first.
     if (!term.events.empty() && deliver_events()) return;
     if (read_terminal()) return;
+    // A caller that only looks (a run checking for keys) gets an Esc too.
+    if (escape_timed_out()) return;
     if (timeout_ms == 0) return;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0);
     pump(timeout_ms >= 0, deadline, true);
 }
 
@@ -309,8 +340,10 @@ void TerminalHost::sleep_until(uint32_t deadline_ms) {
 }
 
 void TerminalHost::write_stdout(const char* text, std::size_t length) {
-    if (term.open && term.ui_is_stdout) append_log(text, length);
-    else write_all(1, text, length);
+    if (term.open && term.ui_is_stdout)
+        append_log(text, length);
+    else
+        write_all(1, text, length);
 }
 
 int terminal_open(const MachineConfig& config) {
@@ -320,7 +353,8 @@ int terminal_open(const MachineConfig& config) {
     // character type is taken from the user: numbers are read and written in
     // the calculator's own notation, whatever the user's decimal point.
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
+        std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
         std::setlocale(LC_CTYPE, "en_US.UTF-8");
 
     term.in_fd = term.out_fd = term.own_fd = -1;
@@ -361,7 +395,8 @@ int terminal_open(const MachineConfig& config) {
     // does the waiting.
     termios raw{};
     if (tcgetattr(term.in_fd, &raw) == 0) {
-        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | INPCK);
+        raw.c_iflag &=
+            ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | INPCK);
         raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
         raw.c_cc[VMIN] = 0;
         raw.c_cc[VTIME] = 0;

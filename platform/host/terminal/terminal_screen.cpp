@@ -16,6 +16,7 @@
 #include <cwchar>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace mk52 {
 
@@ -30,13 +31,13 @@ struct ScreenState {
     FILE* out = nullptr;
     FILE* in = nullptr;
     ColourMode colours = ColourMode::None;
-    bool pair_zero_trick = false;   // too few pairs: white on black is pair 0
-    bool palette_set = false;       // the terminal's 16 colours were set to the VGA ones
-    wchar_t glyph[256] = {};        // what each byte is drawn as
+    bool pair_zero_trick = false; // too few pairs: white on black is pair 0
+    bool palette_set = false;     // the terminal's 16 colours were set to the VGA ones
+    wchar_t glyph[256] = {};      // what each byte is drawn as
     uint32_t shown[SCREEN_ROWS * SCREEN_COLUMNS] = {};
     bool too_small = false;
     bool notice_shown = false;
-    int cursor = -2;                // curs_set state last sent
+    int cursor = -2; // curs_set state last sent
     int cursor_row = -1, cursor_column = -1;
     uint32_t log_shown = 0xFFFFFFFFu;
     std::string restore;
@@ -46,27 +47,34 @@ ScreenState state;
 
 // The VGA text palette (brown, not dark yellow), 0-255 per channel.
 constexpr uint8_t VGA_RGB[16][3] = {
-    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 // The nearest entries of the 256-colour cube and grey ramp.
-constexpr short VGA_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr short VGA_256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                               240, 63, 83, 87, 203, 207, 227, 231};
 
 // PC order is blue 1, green 2, red 4; the terminal's is red 1, green 2, blue 4.
-constexpr short pc_to_ansi(int pc) { return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)); }
+constexpr short pc_to_ansi(int pc) {
+    return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
+}
 
 short terminal_colour(int pc) {
     switch (state.colours) {
-    case ColourMode::Palette256: return VGA_256[pc & 15];
-    case ColourMode::Sixteen: return static_cast<short>(pc_to_ansi(pc & 7) + ((pc & 8) ? 8 : 0));
-    default: return pc_to_ansi(pc & 7);
+    case ColourMode::Palette256:
+        return VGA_256[pc & 15];
+    case ColourMode::Sixteen:
+        return static_cast<short>(pc_to_ansi(pc & 7) + ((pc & 8) ? 8 : 0));
+    default:
+        return pc_to_ansi(pc & 7);
     }
 }
 
-int foreground_count() { return state.colours == ColourMode::Eight ? 8 : 16; }
+int foreground_count() {
+    return state.colours == ColourMode::Eight ? 8 : 16;
+}
 
 short pair_number(int fg, int bg) {
     int index = bg * foreground_count() + (fg % foreground_count());
@@ -86,10 +94,14 @@ void set_palette() {
 
 void set_up_colours() {
     if (!has_colors() || start_color() == ERR) return;
-    if (COLORS >= 256 && COLOR_PAIRS > 128) state.colours = ColourMode::Palette256;
-    else if (COLORS >= 16 && COLOR_PAIRS >= 128) state.colours = ColourMode::Sixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64) state.colours = ColourMode::Eight;
-    else return;
+    if (COLORS >= 256 && COLOR_PAIRS > 128)
+        state.colours = ColourMode::Palette256;
+    else if (COLORS >= 16 && COLOR_PAIRS >= 128)
+        state.colours = ColourMode::Sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+        state.colours = ColourMode::Eight;
+    else
+        return;
     int pairs = 8 * foreground_count();
     state.pair_zero_trick = COLOR_PAIRS <= pairs;
     // A terminal that can set its palette gets the VGA colours; the palette
@@ -136,31 +148,59 @@ void draw_cell(int row, int column, uint8_t ch, uint8_t attr) {
 }
 
 void invalidate() {
-    for (uint32_t& c : state.shown) c = CELL_UNKNOWN;
+    for (uint32_t& c : state.shown)
+        c = CELL_UNKNOWN;
     state.log_shown = 0xFFFFFFFFu;
     state.cursor = -2;
 }
 
+// Text cut into rows of at most width cells, at blanks where it can be.
+std::vector<std::wstring> wrap(const std::wstring& text, int width) {
+    std::vector<std::wstring> rows;
+    std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 1;
+    std::size_t start = 0;
+    while (text.size() - start > w) {
+        std::size_t cut = text.rfind(L' ', start + w);
+        if (cut == std::wstring::npos || cut <= start) {
+            rows.push_back(text.substr(start, w));
+            start += w;
+        } else {
+            rows.push_back(text.substr(start, cut - start));
+            start = cut + 1;
+        }
+    }
+    rows.push_back(text.substr(start));
+    return rows;
+}
+
 void show_notice() {
     erase();
+    char size[64];
+    std::snprintf(size, sizeof size, "This one is %d x %d.", COLS, LINES);
     const char* lines[] = {
         "mk52 needs a terminal of at least 80 x 25.",
         "Нужен терминал не меньше 80 × 25.",
         "",
         "Please make the window larger.",
+        size,
     };
-    char size[64];
-    std::snprintf(size, sizeof size, "This one is %d x %d.", COLS, LINES);
-    int top = LINES / 2 - 3;
-    if (top < 0) top = 0;
-    int row = top;
+    // Wrapped to the terminal's width: a row longer than that would run on
+    // into the next one.
+    std::vector<std::wstring> rows;
     for (const char* l : lines) {
-        int len = static_cast<int>(std::mbstowcs(nullptr, l, 0));
-        int col = (COLS - len) / 2;
-        mvaddstr(row++, col < 0 ? 0 : col, l);
+        std::wstring wide(std::strlen(l) + 1, L'\0');
+        std::size_t n = std::mbstowcs(wide.data(), l, wide.size());
+        wide.resize(n == static_cast<std::size_t>(-1) ? 0 : n);
+        for (std::wstring& r : wrap(wide, COLS))
+            rows.push_back(r);
     }
-    int col = (COLS - static_cast<int>(std::strlen(size))) / 2;
-    mvaddstr(row, col < 0 ? 0 : col, size);
+    int top = (LINES - static_cast<int>(rows.size())) / 2;
+    if (top < 0) top = 0;
+    for (std::size_t i = 0; i < rows.size() && top + static_cast<int>(i) < LINES; ++i) {
+        int col = (COLS - static_cast<int>(rows[i].size())) / 2;
+        mvaddnwstr(top + static_cast<int>(i), col < 0 ? 0 : col, rows[i].c_str(),
+                   static_cast<int>(rows[i].size()));
+    }
     curs_set(0);
     state.cursor = 0;
     refresh();
@@ -184,7 +224,9 @@ void draw_log(const std::vector<std::string>& lines) {
         wide.resize(n);
         for (wchar_t& w : wide)
             if (wcwidth(w) != 1) w = L'?';
-        addnwstr(wide.c_str(), static_cast<int>(n < static_cast<std::size_t>(COLS) ? n : static_cast<std::size_t>(COLS)));
+        addnwstr(wide.c_str(), static_cast<int>(n < static_cast<std::size_t>(COLS)
+                                                    ? n
+                                                    : static_cast<std::size_t>(COLS)));
     }
 }
 
@@ -320,6 +362,9 @@ void screen_resize(int rows, int columns) {
 
 void screen_resume() {
     if (state.screen == nullptr) return;
+    // The restore showed the cursor: tell curses, or it would think it still
+    // hidden and never hide it again.
+    curs_set(1);
     send_raw(terminfo("smcup") + MOUSE_ON);
     if (state.palette_set) set_palette(); // the restore reset it
     clearok(curscr, TRUE);
@@ -331,6 +376,8 @@ void screen_bell() {
     if (state.screen != nullptr) beep();
 }
 
-std::string screen_restore_sequence() { return state.restore; }
+std::string screen_restore_sequence() {
+    return state.restore;
+}
 
 } // namespace mk52

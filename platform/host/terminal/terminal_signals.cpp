@@ -15,7 +15,12 @@ namespace mk52 {
 namespace {
 
 constexpr std::size_t RESTORE_MAX = 256;
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program (the profiling timer
+// aside): a closed pipe on standard output, a file size limit or a stray
+// kill must not leave the terminal raw.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
+                                  SIGFPE,  SIGILL,  SIGABRT, SIGPIPE, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGVTALRM};
 
 struct SignalState {
     int tty_fd = -1;
@@ -25,8 +30,9 @@ struct SignalState {
     char restore[RESTORE_MAX] = {};
     std::size_t restore_length = 0;
     struct sigaction previous[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]] = {};
-    struct sigaction previous_winch{};
-    struct sigaction previous_tstp{};
+    struct sigaction previous_winch {};
+    struct sigaction previous_tstp {};
+    struct sigaction previous_cont {};
     bool installed = false;
 };
 
@@ -76,11 +82,20 @@ void on_suspend(int) {
     sigaddset(&tstp, SIGTSTP);
     raise(SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr); // stops here until SIGCONT
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_suspend;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTSTP, &sa, nullptr);
     resume_pending.store(true);
+    wake_up();
+    errno = saved_errno;
+}
+
+// Continued after a stop we could not see coming (SIGSTOP): whoever had the
+// terminal meanwhile may have changed its modes and screen.
+void on_continue(int) {
+    resume_pending.store(true);
+    int saved_errno = errno;
     wake_up();
     errno = saved_errno;
 }
@@ -101,21 +116,26 @@ void signals_install(int tty_fd, int wake_fd) {
     signal_state.have_saved = false;
     restoring = 0;
     signal_state.installed = true;
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_ending_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
         sigaction(ENDING_SIGNALS[i], &sa, &signal_state.previous[i]);
-    struct sigaction winch{};
+    struct sigaction winch {};
     winch.sa_handler = on_winch;
     sigemptyset(&winch.sa_mask);
     winch.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &winch, &signal_state.previous_winch);
-    struct sigaction tstp{};
+    struct sigaction tstp {};
     tstp.sa_handler = on_suspend;
     sigemptyset(&tstp.sa_mask);
     sigaction(SIGTSTP, &tstp, &signal_state.previous_tstp);
+    struct sigaction cont {};
+    cont.sa_handler = on_continue;
+    sigemptyset(&cont.sa_mask);
+    cont.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &cont, &signal_state.previous_cont);
 }
 
 void signals_set_restore(const std::string& restore) {
@@ -139,11 +159,16 @@ void signals_remove() {
         sigaction(ENDING_SIGNALS[i], &signal_state.previous[i], nullptr);
     sigaction(SIGWINCH, &signal_state.previous_winch, nullptr);
     sigaction(SIGTSTP, &signal_state.previous_tstp, nullptr);
+    sigaction(SIGCONT, &signal_state.previous_cont, nullptr);
     signal_state.installed = false;
 }
 
-bool signals_take_resize() { return resize_pending.exchange(false); }
+bool signals_take_resize() {
+    return resize_pending.exchange(false);
+}
 
-bool signals_take_resume() { return resume_pending.exchange(false); }
+bool signals_take_resume() {
+    return resume_pending.exchange(false);
+}
 
 } // namespace mk52

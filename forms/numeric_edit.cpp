@@ -114,7 +114,9 @@ bool integer_blank_or_zero(const char* buf, int end) {
 void enter_digit(NumericEdit& e, char digit) {
     char* buf = e.f->buffer;
     const int end = e.bi - 1;
-    if (e.full) {
+    // No integer position before the point (it stands first): nowhere to put
+    // a digit.
+    if (e.full || end < 0) {
         beep();
         return;
     }

@@ -262,10 +262,10 @@ bool pump(bool has_deadline, std::chrono::steady_clock::time_point deadline, boo
         if (r < 0 && errno != EINTR) return false;
         bool delivered = false;
         if (r > 0 && (fds[1].revents & POLLIN)) drain_wake();
-        if (r > 0 && (fds[0].revents & POLLIN))
-            delivered = read_terminal();
-        else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
-            terminal_lost();
+        if (r > 0 && (fds[0].revents & POLLIN)) delivered = read_terminal();
+        // A hung-up terminal can report itself readable too, with reads that
+        // return nothing: polling on would spin.
+        if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_lost();
         if (escape_timed_out()) delivered = true;
         if (delivered && stop_on_input) return true;
         if (has_deadline && std::chrono::steady_clock::now() >= deadline) {

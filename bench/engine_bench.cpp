@@ -28,21 +28,27 @@ int64_t count_steps(CalcState s) {
     return n;
 }
 
+// Runs s from step 0 with the loop counter R0 at iterations, again and
+// again, and reports the steps of one run as items.
+void measure_runs(benchmark::State& state, CalcState s, double iterations) {
+    s.run_limit = 255;
+    CalcState start = s;
+    start.regs[0] = iterations;
+    const int64_t steps = count_steps(start);
+    for (auto _ : state) {
+        s.pc = 0;
+        s.regs[0] = iterations;
+        benchmark::DoNotOptimize(calc_run(s));
+    }
+    state.SetItemsProcessed(state.iterations() * steps);
+}
+
 void BM_TightLoop(benchmark::State& state) {
     constexpr double ITERATIONS = 1000000.0;
     CalcState s;
     calc_clear(s);
     load(s, {0x5D, 0x00, 0x50}); // L0 -> 0, then С/П
-    s.run_limit = 255;
-    CalcState start = s;
-    start.regs[0] = ITERATIONS;
-    const int64_t steps = count_steps(start);
-    for (auto _ : state) {
-        s.pc = 0;
-        s.regs[0] = ITERATIONS;
-        benchmark::DoNotOptimize(calc_run(s));
-    }
-    state.SetItemsProcessed(state.iterations() * steps);
+    measure_runs(state, s, ITERATIONS);
 }
 BENCHMARK(BM_TightLoop);
 
@@ -53,16 +59,7 @@ void BM_DispatchLoop(benchmark::State& state) {
     CalcState s;
     calc_clear(s);
     load(s, {0x54, 0x5D, 0x00, 0x50}); // К НОП, L0 -> 0, С/П
-    s.run_limit = 255;
-    CalcState start = s;
-    start.regs[0] = ITERATIONS;
-    const int64_t steps = count_steps(start);
-    for (auto _ : state) {
-        s.pc = 0;
-        s.regs[0] = ITERATIONS;
-        benchmark::DoNotOptimize(calc_run(s));
-    }
-    state.SetItemsProcessed(state.iterations() * steps);
+    measure_runs(state, s, ITERATIONS);
 }
 BENCHMARK(BM_DispatchLoop);
 
@@ -88,16 +85,7 @@ void BM_MixedProgram(benchmark::State& state) {
     s.regs[1] = 1.5;
     s.regs[2] = 2.5;
     s.regs[7] = 11.0;
-    s.run_limit = 255;
-    CalcState start = s;
-    start.regs[0] = ITERATIONS;
-    const int64_t steps = count_steps(start);
-    for (auto _ : state) {
-        s.pc = 0;
-        s.regs[0] = ITERATIONS;
-        benchmark::DoNotOptimize(calc_run(s));
-    }
-    state.SetItemsProcessed(state.iterations() * steps);
+    measure_runs(state, s, ITERATIONS);
 }
 BENCHMARK(BM_MixedProgram);
 

@@ -41,14 +41,22 @@ class Mk52Terminal : public ::testing::Test {
         return path;
     }
 
-    void start(PtyOptions options = {}, const std::string& alsa = "",
-               const std::string& term_type = "xterm-256color") {
+    // The options with the test's directory and the environment every run
+    // gets: terminal type, a UTF-8 locale, the ALSA device.
+    PtyOptions in_test_setting(PtyOptions options, const std::string& alsa = "",
+                               const std::string& term_type = "xterm-256color") {
         options.directory = dir.path;
         options.environment.push_back("TERM=" + term_type);
         options.environment.push_back("LANG=C.UTF-8");
         options.environment.push_back("LC_ALL=C.UTF-8");
         options.environment.push_back("ALSA_CONFIG_PATH=" + (alsa.empty() ? alsa_config() : alsa));
-        ASSERT_TRUE(term.start(MK52_PROGRAM, options));
+        return options;
+    }
+
+    // Starts mk52 and waits for the whole face.
+    void start(PtyOptions options = {}, const std::string& alsa = "",
+               const std::string& term_type = "xterm-256color") {
+        ASSERT_TRUE(term.start(MK52_PROGRAM, in_test_setting(options, alsa, term_type)));
         ASSERT_TRUE(term.wait_for([this] { return face_complete(); }, STARTUP_TIMEOUT_MS))
             << term.screen();
     }

@@ -271,10 +271,7 @@ TEST_F(Mk52Terminal, NoticeInANarrowTerminalIsWrappedNotCut) {
     PtyOptions options;
     options.rows = 8;
     options.columns = 30;
-    options.directory = dir.path;
-    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                           "ALSA_CONFIG_PATH=" + alsa_config()};
-    ASSERT_TRUE(term.start(MK52_PROGRAM, options));
+    ASSERT_TRUE(term.start(MK52_PROGRAM, in_test_setting(options)));
     ASSERT_TRUE(term.wait_text("This one is 30 x 8.", STARTUP_TIMEOUT_MS)) << term.screen();
     term.settle(200, 3000);
     std::string s = term.screen();
@@ -287,10 +284,7 @@ TEST_F(Mk52Terminal, StartedInATooSmallTerminalTheFaceComesWithTheResize) {
     PtyOptions options;
     options.rows = 24;
     options.columns = 80;
-    options.directory = dir.path;
-    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                           "ALSA_CONFIG_PATH=" + alsa_config()};
-    ASSERT_TRUE(term.start(MK52_PROGRAM, options));
+    ASSERT_TRUE(term.start(MK52_PROGRAM, in_test_setting(options)));
     ASSERT_TRUE(term.wait_text("at least 80 x 25", STARTUP_TIMEOUT_MS)) << term.screen();
     EXPECT_NE(term.screen().find("This one is 80 x 24"), std::string::npos);
     term.resize(25, 80);
@@ -410,10 +404,7 @@ TEST_F(Mk52Terminal, EndingSignalsRestoreTheTerminal) {
         PtySession session;
         PtyOptions options;
         options.shown_before = "shell$ before mk52\r\n";
-        options.directory = dir.path;
-        options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                               "ALSA_CONFIG_PATH=" + alsa_config()};
-        ASSERT_TRUE(session.start(MK52_PROGRAM, options));
+        ASSERT_TRUE(session.start(MK52_PROGRAM, in_test_setting(options)));
         ASSERT_TRUE(session.wait_text("БРП-3", STARTUP_TIMEOUT_MS)) << sig;
         session.settle(200, 3000);
         session.signal(sig);

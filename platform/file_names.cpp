@@ -1,5 +1,7 @@
 #include "platform/file_names.h"
 
+#include "platform/pc_state.h"
+
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -10,10 +12,16 @@
 namespace mk52 {
 
 bool file_rename(const char* from, const char* to) {
-    return from != nullptr && to != nullptr && std::rename(from, to) == 0;
+    if (from == nullptr || to == nullptr || std::rename(from, to) != 0) return false;
+    file_note_change();
+    return true;
 }
 
-bool file_remove(const char* name) { return name != nullptr && std::remove(name) == 0; }
+bool file_remove(const char* name) {
+    if (name == nullptr || std::remove(name) != 0) return false;
+    file_note_change();
+    return true;
+}
 
 bool file_same(const char* a, const char* b) {
     struct stat sa, sb;

@@ -1,6 +1,7 @@
 #include "platform/host/web/web_screen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 namespace mk52 {

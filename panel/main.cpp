@@ -1,8 +1,8 @@
 // The mk52 program: the calculator in the terminal it is started from. It
 // takes no arguments (any given are ignored).
 #include "panel/calculator_main.h"
+#include "platform/host/pc.h"
 #include "platform/host/terminal/terminal_host.h"
-#include "platform/machine.h"
 
 int main() {
     // A colour text adapter: the terminal can show its colour-swap pointer.

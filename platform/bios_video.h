@@ -9,10 +9,6 @@ namespace mk52 {
 // screen (row 25, column 81) hides it.
 void bios_set_cursor(uint8_t row, uint8_t col);
 
-// Function 03h: where the hardware cursor is (hosts use it to show it).
-void bios_get_cursor(uint8_t& row, uint8_t& col);
-bool bios_cursor_visible();
-
 // Function 06h with AL = 0: blanks the rectangle (inclusive, clipped to the
 // screen) with blanks in attribute attr, on the displayed page.
 void bios_scroll_blank(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t attr);

@@ -1,17 +1,14 @@
 #include "platform/dos.h"
 
-#include "platform/host.h"
-#include "platform/mouse_driver.h"
+#include "platform/host/host.h"
 #include "platform/pc_state.h"
 
 namespace mk52 {
 
-bool mouse_driver_report_pending(); // mouse_driver.cpp
-void mouse_driver_clear_report();
-
 uint8_t dos_read_char() {
     PcState& s = pc();
-    while (s.console.empty()) host().wait_input(-1);
+    while (s.console.empty())
+        host().wait_input(-1);
     uint8_t b = s.console.front();
     s.console.pop_front();
     return b;
@@ -31,7 +28,9 @@ void dos_write_char(uint8_t c) {
     host().write_stdout(&ch, 1);
 }
 
-uint32_t dos_clock_ms() { return host().now_ms(); }
+uint32_t dos_clock_ms() {
+    return host().now_ms();
+}
 
 void dos_idle(int32_t timeout_ms) {
     // A mouse report delivered since the last idle counts as input, so a
@@ -44,10 +43,16 @@ void dos_idle(int32_t timeout_ms) {
     mouse_driver_clear_report();
 }
 
-void dos_sleep_until(uint32_t deadline_ms) { host().sleep_until(deadline_ms); }
+void dos_sleep_until(uint32_t deadline_ms) {
+    host().sleep_until(deadline_ms);
+}
 
-uint8_t dos_multitasker_check() { return pc().config.multitasker ? 0x01 : 0xFF; }
+uint8_t dos_multitasker_check() {
+    return pc().config.multitasker ? 0x01 : 0xFF;
+}
 
-void console_feed(uint8_t byte) { pc().console.push_back(byte); }
+void console_feed(uint8_t byte) {
+    pc().console.push_back(byte);
+}
 
 } // namespace mk52

@@ -32,7 +32,4 @@ void dos_sleep_until(uint32_t deadline_ms);
 // installation check): AL as it comes back (FFh when none is present).
 uint8_t dos_multitasker_check();
 
-// Host side: a byte into the console's type-ahead queue.
-void console_feed(uint8_t byte);
-
 } // namespace mk52

@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 #include <chrono>
 #include <thread>
@@ -14,7 +14,8 @@ class PlainHost final : public Host {
   public:
     uint32_t now_ms() override {
         auto d = std::chrono::steady_clock::now() - start_;
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
     }
     void wait_input(int32_t timeout_ms) override {
         if (timeout_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
@@ -45,8 +46,12 @@ Host* installed = nullptr;
 
 } // namespace
 
-Host& host() { return installed != nullptr ? *installed : plain_host; }
+Host& host() {
+    return installed != nullptr ? *installed : plain_host;
+}
 
-void host_install(Host* h) { installed = h; }
+void host_install(Host* h) {
+    installed = h;
+}
 
 } // namespace mk52

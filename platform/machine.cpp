@@ -1,14 +1,11 @@
-#include "platform/machine.h"
-
 #include "platform/bios.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/host/pc.h"
 #include "platform/pc_state.h"
 
 #include <cstring>
 
 namespace mk52 {
-
-void mouse_driver_power_on(bool installed); // mouse_driver.cpp
 
 namespace {
 
@@ -17,9 +14,14 @@ PcState* make_state() {
     return &state;
 }
 
-// A plain 8 x 16 font for the font plane: every glyph a distinct pattern, so
-// pointer composition can be checked against known bits.
+// The character generator's font, or without one a plain 8 x 16 font whose
+// every glyph is a distinct pattern, so pointer composition can be checked
+// against known bits.
 void load_font(PcState& s) {
+    if (s.config.font != nullptr) {
+        std::memcpy(s.planes[2], s.config.font, FONT_BYTES);
+        return;
+    }
     for (int code = 0; code < 256; ++code)
         for (int line = 0; line < 32; ++line)
             s.planes[2][code * 32 + line] =

@@ -1,6 +1,8 @@
 #include "platform/mouse_driver.h"
 
 #include "platform/bios.h"
+#include "platform/host/pc.h"
+#include "platform/pc_state.h"
 
 #include <utility>
 
@@ -34,8 +36,12 @@ void mouse_driver_power_on(bool installed) {
     driver.installed = installed;
 }
 
-bool mouse_driver_report_pending() { return driver.report_pending; }
-void mouse_driver_clear_report() { driver.report_pending = false; }
+bool mouse_driver_report_pending() {
+    return driver.report_pending;
+}
+void mouse_driver_clear_report() {
+    driver.report_pending = false;
+}
 
 uint16_t mouse_driver_reset() {
     if (!driver.installed) return 0;
@@ -85,8 +91,10 @@ void mouse_driver_deliver(uint16_t conditions, int32_t x, int32_t y) {
         nx = static_cast<uint16_t>(nx & ~7u);
         ny = static_cast<uint16_t>(ny & ~7u);
     }
-    if (nx != driver.x || ny != driver.y) conditions |= MOUSE_MOVED;
-    else conditions &= static_cast<uint16_t>(~MOUSE_MOVED);
+    if (nx != driver.x || ny != driver.y)
+        conditions |= MOUSE_MOVED;
+    else
+        conditions &= static_cast<uint16_t>(~MOUSE_MOVED);
     driver.x = nx;
     driver.y = ny;
     if (conditions == 0) return;
@@ -95,6 +103,8 @@ void mouse_driver_deliver(uint16_t conditions, int32_t x, int32_t y) {
         driver.callback(conditions, driver.x, driver.y);
 }
 
-bool mouse_driver_active() { return driver.installed && driver.callback != nullptr; }
+bool mouse_driver_active() {
+    return driver.installed && driver.callback != nullptr;
+}
 
 } // namespace mk52

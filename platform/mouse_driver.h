@@ -1,7 +1,6 @@
 // The mouse driver (interrupt 33h), functions 0, 4, 7, 8 and 0Ch. There are
-// no interrupts: the host delivers each report by calling
-// mouse_driver_deliver() from its input pump, and the driver calls the
-// installed callback from there.
+// no interrupts: the host delivers each report from its input pump, and the
+// driver calls the installed callback from there.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +27,5 @@ void mouse_driver_set_x_range(uint16_t min, uint16_t max);
 void mouse_driver_set_y_range(uint16_t min, uint16_t max);
 // Function 0Ch: the callback and the condition mask it is called for.
 void mouse_driver_set_callback(uint16_t mask, MouseCallback callback);
-
-// Host side: a report at pixel (x, y), clamped to the ranges. The callback
-// runs when one of its mask bits is among the conditions.
-void mouse_driver_deliver(uint16_t conditions, int32_t x, int32_t y);
-// Whether the program has a callback installed (hosts may skip reporting).
-bool mouse_driver_active();
 
 } // namespace mk52

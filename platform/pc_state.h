@@ -2,7 +2,7 @@
 // the service files. Not for use outside platform/.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/host/pc.h"
 #include "platform/ports.h"
 #include "platform/video_memory.h"
 
@@ -42,7 +42,13 @@ struct PcState {
 
 PcState& pc();
 
-// Sends the speaker state to the host when it changed.
+// Sends the speaker state to the host when it changed (ports.cpp).
 void speaker_update();
+
+// The mouse driver's side of the machine (mouse_driver.cpp): its power-on
+// state, and whether a report was delivered since the console last looked.
+void mouse_driver_power_on(bool installed);
+bool mouse_driver_report_pending();
+void mouse_driver_clear_report();
 
 } // namespace mk52

@@ -1,6 +1,6 @@
 #include "platform/ports.h"
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/pc_state.h"
 
 namespace mk52 {

@@ -22,6 +22,7 @@ constexpr uint16_t PORT_CRT_STATUS_MONO = 0x3BA;
 constexpr uint16_t PORT_SEQUENCER = 0x3C4;
 constexpr uint16_t PORT_GRAPHICS = 0x3CE;
 constexpr uint32_t TIMER_CLOCK_HZ = 1193180;
+constexpr uint32_t VGA_PLANE_SIZE = 0x10000; // bytes of each of the four planes
 
 uint8_t port_in(uint16_t port);
 void port_out(uint16_t port, uint8_t value);
@@ -40,12 +41,5 @@ void interrupts_enable();
 // register 04h or 00h); otherwise reads give 0 and writes are dropped.
 uint8_t vga_read(uint32_t offset);
 void vga_write(uint32_t offset, uint8_t value);
-
-// For hosts and tests.
-constexpr uint32_t VGA_PLANE_SIZE = 0x10000;
-uint8_t* vga_plane(int plane); // plane 0-3, VGA_PLANE_SIZE bytes; plane 2 is the font
-uint32_t crt_status_reads();   // reads of the CRT status port since reset
-bool speaker_on();
-uint32_t speaker_frequency_hz(); // TIMER_CLOCK_HZ / divisor (0 for divisor 0)
 
 } // namespace mk52

@@ -1,6 +1,6 @@
 #include "platform/stdout.h"
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -18,7 +18,8 @@ void stdout_printf(const char* format, ...) {
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (n < 0) return;
-    size_t len = static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1;
+    size_t len =
+        static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1;
     stdout_write(std::string_view(buffer, len));
 }
 

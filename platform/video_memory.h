@@ -23,8 +23,4 @@ void video_poke(uint16_t segment, uint32_t offset, uint8_t value);
 void video_write(uint16_t segment, uint32_t offset, const uint8_t* src, std::size_t count);
 void video_read(uint16_t segment, uint32_t offset, uint8_t* dst, std::size_t count);
 
-// For hosts: the segment the adapter displays and its first 4000 bytes.
-uint16_t video_display_segment();
-const uint8_t* video_display_cells();
-
 } // namespace mk52

@@ -1,7 +1,6 @@
 #include "window/windows.h"
 
 #include "platform/dos.h"
-#include "platform/host.h"
 
 namespace mk52 {
 
@@ -77,8 +76,7 @@ void effect_pause(int16_t units) {
     if (units < 2) return;
     uint32_t ms = static_cast<uint32_t>(units) * EFFECT_PAUSE_UNIT_US / 1000;
     if (ms == 0) return;
-    // Show the step before waiting on it.
-    host().present();
+    // The host shows the step before it waits.
     dos_sleep_until(dos_clock_ms() + ms);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/calc_run.h"
 #include "engine/calc_state.h"
 #include "engine/random.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 #include <gtest/gtest.h>
 

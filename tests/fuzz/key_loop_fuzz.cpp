@@ -21,7 +21,7 @@
 #include "panel/program_files.h"
 #include "panel/start_up.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/machine.h"
+#include "platform/host/pc.h"
 #include "platform/mouse_driver.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_dir.h"

@@ -3,6 +3,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/host/pc.h"
 #include "platform/mouse_driver.h"
 #include "platform/ports.h"
 #include "platform/video_memory.h"

@@ -4,6 +4,7 @@
 #include "input/keyboard.h"
 #include "panel/calc_keys.h"
 #include "platform/dos.h"
+#include "platform/host/pc.h"
 #include "platform/mouse_driver.h"
 
 namespace mk52::test {

@@ -2,6 +2,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/host/pc.h"
 #include "platform/ports.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/dos.h"
 #include "platform/glyphs.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/machine.h"
+#include "platform/host/pc.h"
 #include "platform/mouse_driver.h"
 #include "platform/ports.h"
 #include "platform/video_memory.h"

@@ -1,5 +1,6 @@
 #include "platform/bios.h"
 #include "platform/bios_video.h"
+#include "platform/host/pc.h"
 #include "platform/ports.h"
 #include "platform/video_memory.h"
 #include "window_fixture.h"

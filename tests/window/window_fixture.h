@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/host/headless/headless_host.h"
-#include "platform/machine.h"
+#include "platform/host/pc.h"
 #include "window/output.h"
 #include "window/video.h"
 #include "window/windows.h"

@@ -4,6 +4,7 @@
 #include "platform/bios_video.h"
 #include "platform/dos.h"
 #include "platform/glyphs.h"
+#include "platform/host/pc.h"
 #include "platform/mouse_driver.h"
 #include "platform/video_memory.h"
 
@@ -19,10 +20,13 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::type(std::string_view bytes) {
-    for (char c : bytes) script_.push_back(Item{Item::Byte, static_cast<uint8_t>(c)});
+    for (char c : bytes)
+        script_.push_back(Item{Item::Byte, static_cast<uint8_t>(c)});
 }
 
-void HeadlessHost::type_utf8(std::string_view text) { type(utf8_to_cp866(std::string(text))); }
+void HeadlessHost::type_utf8(std::string_view text) {
+    type(utf8_to_cp866(std::string(text)));
+}
 
 void HeadlessHost::type_key(int key_code) {
     if (key_code >= 256) {
@@ -78,8 +82,10 @@ void HeadlessHost::pause(uint32_t ms) {
 }
 
 void HeadlessHost::deliver(const Item& item) {
-    if (item.kind == Item::Byte) console_feed(item.byte);
-    else if (item.kind == Item::Mouse) mouse_driver_deliver(item.conditions, item.x, item.y);
+    if (item.kind == Item::Byte)
+        console_feed(item.byte);
+    else if (item.kind == Item::Mouse)
+        mouse_driver_deliver(item.conditions, item.x, item.y);
 }
 
 void HeadlessHost::wait_input(int32_t timeout_ms) {
@@ -141,7 +147,8 @@ std::vector<std::string> HeadlessHost::screen_lines() const {
     std::vector<std::string> lines;
     for (int r = 0; r < SCREEN_ROWS; ++r) {
         std::string line;
-        for (int c = 0; c < SCREEN_COLUMNS; ++c) line += glyph_utf8(char_at(r, c));
+        for (int c = 0; c < SCREEN_COLUMNS; ++c)
+            line += glyph_utf8(char_at(r, c));
         lines.push_back(line);
     }
     return lines;
@@ -168,6 +175,8 @@ int HeadlessHost::cursor_column() const {
     return c;
 }
 
-bool HeadlessHost::cursor_visible() const { return bios_cursor_visible(); }
+bool HeadlessHost::cursor_visible() const {
+    return bios_cursor_visible();
+}
 
 } // namespace mk52

@@ -6,8 +6,8 @@
 // and installs the host; destroying it puts the plain host back.
 #pragma once
 
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/host/host.h"
+#include "platform/host/pc.h"
 
 #include <cstdint>
 #include <deque>
@@ -90,7 +90,9 @@ class HeadlessHost final : public Host {
     void sleep_until(uint32_t deadline_ms) override;
     void speaker(bool on, uint32_t frequency_hz) override;
     void bell() override { ++bells_; }
-    void write_stdout(const char* text, std::size_t length) override { stdout_.append(text, length); }
+    void write_stdout(const char* text, std::size_t length) override {
+        stdout_.append(text, length);
+    }
     void present() override {}
 
   private:

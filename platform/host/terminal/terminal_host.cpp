@@ -2,7 +2,8 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/host/pc.h"
 #include "platform/host/terminal/input_decoder.h"
 #include "platform/host/terminal/terminal_internal.h"
 #include "platform/mouse_driver.h"

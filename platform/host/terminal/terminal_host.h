@@ -11,7 +11,7 @@
 // writes over the face.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/host/pc.h"
 
 namespace mk52 {
 

@@ -6,6 +6,7 @@
 
 #include "platform/bios_video.h"
 #include "platform/glyphs.h"
+#include "platform/host/pc.h"
 #include "platform/host/terminal/terminal_internal.h"
 #include "platform/video_memory.h"
 

@@ -5,8 +5,7 @@
 // The PC services (bios.h, dos.h, ports.h, mouse_driver.h, ...) call the
 // installed host only for time, waiting, sound, the bell and standard output.
 // Input reaches the PC the other way round: while the host waits it feeds
-// console bytes with console_feed() (dos.h) and mouse reports with
-// mouse_driver_deliver() (mouse_driver.h).
+// console bytes and mouse reports through the entry points of pc.h.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +26,8 @@ class Host {
     virtual void wait_input(int32_t timeout_ms) = 0;
 
     // Block until now_ms() >= deadline_ms. Input that arrives meanwhile may be
-    // delivered; it does not end the wait.
+    // delivered; it does not end the wait. Before blocking the host brings
+    // the display up to date, as a PC shows video memory at once.
     virtual void sleep_until(uint32_t deadline_ms) = 0;
 
     // The PC speaker: on at frequency_hz, or off.

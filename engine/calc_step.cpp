@@ -552,7 +552,7 @@ StepResult calc_run(CalcState& s) {
     return r;
 }
 
-bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result) {
+bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result, uint32_t* steps) {
     uint32_t pc = s.pc;
     const uint32_t limit = s.run_limit;
     StepResult r = STEP_OK;
@@ -571,6 +571,7 @@ bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result) {
     s.pc = static_cast<uint16_t>(pc);
     if (pc >= limit) finished = true;
     if (result != nullptr) *result = finished ? r : STEP_OK;
+    if (steps != nullptr) *steps = done;
     return finished;
 }
 

@@ -371,7 +371,7 @@ void start_endless_run(PtySession& term) {
     term.pump(300);
 }
 
-TEST_F(Mk52Terminal, EndlessRunStillFollowsResizesAndEndsOnEsc) {
+TEST_F(Mk52Terminal, EndlessRunStillFollowsResizesAndStopsOnEsc) {
     PtyOptions options;
     options.shown_before = "shell$ before mk52\r\n";
     start(options);
@@ -383,7 +383,11 @@ TEST_F(Mk52Terminal, EndlessRunStillFollowsResizesAndEndsOnEsc) {
     ASSERT_TRUE(term.wait_for([&] { return term.row(2).find("БРП-3") != std::string::npos; },
                               KEY_TIMEOUT_MS))
         << term.screen();
-    term.send(ESC_KEY); // Esc quits, run or no run
+    term.send(ESC_KEY); // Esc stops the run and keeps the calculator going
+    ASSERT_EQ(term.wait_exit(500), -1) << "Esc during a run quit";
+    term.send("7");
+    EXPECT_TRUE(wait_display("7")) << display();
+    term.send(ESC_KEY); // Esc with no run going quits
     int status = term.wait_exit(KEY_TIMEOUT_MS);
     ASSERT_NE(status, -1) << "still running";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -1,37 +1,61 @@
 # The commands the README shows. Each one first makes sure the Debian
-# packages are present, then works in build/ (release) or build-asan/.
+# packages it needs are present (scripts/install-deps GROUP), then works in
+# build/ (release), build-asan/ or build-fuzz/.
+#
+# build/ is first configured with the tests and benchmarks off, so `make run`
+# needs only the compiler, ncurses and ALSA; `make test` and `make bench`
+# switch their part on in that same build directory.
 .PHONY: all deps build test test-asan bench run fuzz clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
+# Configures build/ with the options given; a new build directory starts
+# with the tests and benchmarks off.
+configure = if [ -f build/CMakeCache.txt ]; then cmake --preset release $(1); \
+  else cmake --preset release -DMK52_TESTS=OFF -DMK52_BENCH=OFF $(1); fi
+
 all: build
 
+# Everything every make target may need.
 deps:
 	@scripts/install-deps
 
-build/build.ninja: | deps
-	cmake --preset release
+build/CMakeCache.txt:
+	@scripts/install-deps run
+	@$(call configure,)
 
-build: deps build/build.ninja
+# Whatever build/ is configured for (at first just the program).
+build: build/CMakeCache.txt
+	@scripts/install-deps run
 	cmake --build build -j $(JOBS)
 
-test: build
+run: build/CMakeCache.txt
+	@scripts/install-deps run
+	cmake --build build -j $(JOBS) --target mk52
+	./build/mk52
+
+test:
+	@scripts/install-deps test
+	@$(call configure,-DMK52_TESTS=ON)
+	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan:
+	@scripts/install-deps test
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-bench: build
+bench:
+	@scripts/install-deps bench
+	@$(call configure,-DMK52_BENCH=ON)
+	cmake --build build -j $(JOBS) --target mk52_benches
 	@set -e; for b in build/bench/mk52_bench_*; do echo "== $$b"; $$b; done
 
-run: build
-	./build/mk52
-
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	cmake --preset fuzz
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/run-fuzzers $(FUZZ_SECONDS)

@@ -1,94 +1,147 @@
-// Steps per second of stored programs: a loop instruction that jumps to
-// itself, and a mixed body of arithmetic, registers, an indirect jump, a
-// call and a return.
+// Steps per second of the shared benchmark programs, each as one whole run
+// and as the run in the slices the calculator uses. After the measurements
+// a summary gives min/median/max over the repetitions and the ratios the
+// engine is held to.
+#include "bench/bench_programs.h"
 #include "engine/calc_run.h"
 #include "engine/calc_state.h"
+#include "engine/calc_step.h"
+#include "panel/run_control.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace mk52;
 
-void load(CalcState& s, std::initializer_list<uint8_t> codes, uint32_t at = 0) {
-    for (uint8_t c : codes)
-        s.program[at++] = c;
-}
+constexpr int REPETITIONS = 5;
 
-// Steps one run takes, counted once with single steps.
-int64_t count_steps(CalcState s) {
+// The steps a program's run takes, counted with single steps, must be the
+// ones its table entry promises; a figure per step would be wrong otherwise.
+void check_steps(const BenchProgram& p) {
+    CalcState s;
+    bench_program_load(p, s);
     int64_t n = 0;
     while (s.pc < s.run_limit) {
         ++n;
         if (calc_step(s) != STEP_OK) break;
     }
-    return n;
+    if (n != p.steps) {
+        std::fprintf(stderr, "%s: %lld steps, not %lld\n", p.name, static_cast<long long>(n),
+                     static_cast<long long>(p.steps));
+        std::abort();
+    }
 }
 
-// Runs s from step 0 with the loop counter R0 at iterations, again and
-// again, and reports the steps of one run as items.
-void measure_runs(benchmark::State& state, CalcState s, double iterations) {
-    s.run_limit = 255;
-    CalcState start = s;
-    start.regs[0] = iterations;
-    const int64_t steps = count_steps(start);
+void run_whole(benchmark::State& state, const BenchProgram& p) {
+    check_steps(p);
+    CalcState s;
     for (auto _ : state) {
-        s.pc = 0;
-        s.regs[0] = iterations;
+        state.PauseTiming();
+        bench_program_load(p, s);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(calc_run(s));
     }
-    state.SetItemsProcessed(state.iterations() * steps);
+    state.SetItemsProcessed(state.iterations() * p.steps);
 }
 
-void BM_TightLoop(benchmark::State& state) {
-    constexpr double ITERATIONS = 1000000.0;
+void run_sliced(benchmark::State& state, const BenchProgram& p) {
+    check_steps(p);
     CalcState s;
-    calc_clear(s);
-    load(s, {0x5D, 0x00, 0x50}); // L0 -> 0, then С/П
-    measure_runs(state, s, ITERATIONS);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench_program_load(p, s);
+        state.ResumeTiming();
+        StepResult r = STEP_OK;
+        while (!calc_run_budget(s, RUN_SLICE_STEPS, &r)) {
+        }
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetItemsProcessed(state.iterations() * p.steps);
 }
-BENCHMARK(BM_TightLoop);
 
-// The same count with one more instruction in the body, so that every step
-// goes through the general dispatch.
-void BM_DispatchLoop(benchmark::State& state) {
-    constexpr double ITERATIONS = 1000000.0;
-    CalcState s;
-    calc_clear(s);
-    load(s, {0x54, 0x5D, 0x00, 0x50}); // К НОП, L0 -> 0, С/П
-    measure_runs(state, s, ITERATIONS);
-}
-BENCHMARK(BM_DispatchLoop);
+// Collects every repetition's rate next to the usual console output.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    SummaryReporter() : ConsoleReporter(OO_None) {}
 
-void BM_MixedProgram(benchmark::State& state) {
-    constexpr double ITERATIONS = 100000.0;
-    CalcState s;
-    calc_clear(s);
-    load(s, {
-                0x0D,       // 00 Cx
-                0x61,       // 01 ИП1
-                0x62,       // 02 ИП2
-                0x10,       // 03 +
-                0x43,       // 04 П3
-                0x63,       // 05 ИП3
-                0x12,       // 06 ×
-                0x53, 0x10, // 07 ПП 16
-                0x87,       // 09 К БП 7 (R7 = 11)
-                0x00,       // 0A skipped
-                0x5D, 0x00, // 0B L0 -> 0
-                0x50,       // 0D С/П
-            });
-    load(s, {0x14, 0x11, 0x52}, 0x10); // 10 ↔, − , В/О
-    s.regs[1] = 1.5;
-    s.regs[2] = 2.5;
-    s.regs[7] = 11.0;
-    measure_runs(state, s, ITERATIONS);
-}
-BENCHMARK(BM_MixedProgram);
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // The aggregates repeat what the summary gives; only the runs are shown.
+        std::vector<Run> shown;
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            shown.push_back(r);
+            auto it = r.counters.find("items_per_second");
+            if (it != r.counters.end())
+                rates_[r.run_name.function_name].push_back(it->second.value);
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nsteps per second (millions), min / median / max of %d runs\n", REPETITIONS);
+        for (auto& [name, v] : rates_) {
+            std::sort(v.begin(), v.end());
+            std::printf("  %-28s %8.1f %8.1f %8.1f\n", name.c_str(), v.front() / 1e6,
+                        median(name) / 1e6, v.back() / 1e6);
+        }
+        std::printf("\nratios of medians\n");
+        ratio("mixed, sliced / tight, whole", "sliced/mixed", "whole/tight", 0.8);
+        ratio("mixed, sliced / tight, sliced", "sliced/mixed", "sliced/tight", 0.8);
+        ratio("indirect, sliced / tight", "sliced/indirect", "whole/tight", 0.6);
+        ratio("mixed, sliced / whole", "sliced/mixed", "whole/mixed", 0.0);
+    }
+
+  private:
+    double median(const std::string& name) {
+        auto it = rates_.find(name);
+        if (it == rates_.end() || it->second.empty()) return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
+
+    void ratio(const char* what, const std::string& a, const std::string& b, double target) {
+        double den = median(b);
+        if (den <= 0.0 || median(a) <= 0.0) return; // filtered out
+        double q = median(a) / den;
+        if (target > 0.0)
+            std::printf("  %-36s %5.2f  (target >= %.2f: %s)\n", what, q, target,
+                        q >= target ? "met" : "NOT met");
+        else
+            std::printf("  %-36s %5.2f\n", what, q);
+    }
+
+    std::map<std::string, std::vector<double>> rates_;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const BenchProgram& p : BENCH_PROGRAMS) {
+        benchmark::RegisterBenchmark((std::string("whole/") + p.name).c_str(),
+                                     [&p](benchmark::State& st) { run_whole(st, p); })
+            ->Repetitions(REPETITIONS)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("sliced/") + p.name).c_str(),
+                                     [&p](benchmark::State& st) { run_sliced(st, p); })
+            ->Repetitions(REPETITIONS)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -284,9 +284,10 @@ StepResult exponent_from_program(CalcState& s, uint32_t& pc) {
         s.x = checked_cos(s.x);
         break;
     case 0x1E: {
+        // Tested before the conversion, which still writes X on a pole.
+        const bool pole = tangent_pole(s);
         angle_to_radians(s);
-        double v = s.x / PI_CONSTANT - 0.5;
-        if (v == std::floor(v)) return STEP_TAN_POLE;
+        if (pole) return STEP_TAN_POLE;
         s.x = checked_tan(s.x);
         break;
     }
@@ -551,7 +552,7 @@ StepResult calc_run(CalcState& s) {
     return r;
 }
 
-bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result) {
+bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result, uint32_t* steps) {
     uint32_t pc = s.pc;
     const uint32_t limit = s.run_limit;
     StepResult r = STEP_OK;
@@ -570,6 +571,7 @@ bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result) {
     s.pc = static_cast<uint16_t>(pc);
     if (pc >= limit) finished = true;
     if (result != nullptr) *result = finished ? r : STEP_OK;
+    if (steps != nullptr) *steps = done;
     return finished;
 }
 

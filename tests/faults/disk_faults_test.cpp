@@ -106,14 +106,16 @@ TEST(DiskFaults, SaveUnderTheNameOfTheImageIsRefusedAndTheImageKept) {
         EXPECT_EQ(write_program_file(name, p.program_state), 0) << name;
         EXPECT_EQ(read_bytes(PPZU_FILE_NAME), valid_image()) << name;
     }
-    // The store still works on the file that is kept: З writes into it.
+    // The store still works on the file that is kept: З writes the program
+    // memory into it.
     host.type("10000003AT|\x1b");
     p.live_state.regs[15] = 0;
-    p.live_state.program[1] = 0x77;
+    p.program_state.program[0] = 0x66;
+    p.program_state.program[1] = 0x77;
     key_loop(p);
     const Bytes image = read_bytes(PPZU_FILE_NAME);
     ASSERT_EQ(image.size(), static_cast<size_t>(PPZU_FILE_SIZE));
-    EXPECT_EQ(image[0], 0x2C); // the ↑↓ code itself, in the live state's first cell
+    EXPECT_EQ(image[0], 0x66);
     EXPECT_EQ(image[1], 0x77);
     EXPECT_EQ(listing("."), std::set<std::string>{PPZU_FILE_NAME});
     panel_shut_down();

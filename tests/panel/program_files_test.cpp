@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace mk52::test {
@@ -27,18 +28,21 @@ Bytes read_file(const std::string& name) {
 
 void write_file(const std::string& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes program_file(std::size_t steps, uint8_t first) {
     Bytes b = HEADER;
-    for (std::size_t i = 0; i < steps; ++i) b.push_back(static_cast<uint8_t>(first + i));
+    for (std::size_t i = 0; i < steps; ++i)
+        b.push_back(static_cast<uint8_t>(first + i));
     return b;
 }
 
 std::vector<std::string> files_in(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -57,7 +61,8 @@ struct ProgramFiles : PanelTest {
         PanelTest::TearDown();
     }
     void fill_program(uint8_t value) {
-        for (uint8_t& b : prog.program) b = value;
+        for (uint8_t& b : prog.program)
+            b = value;
     }
     // F3 or F4, the name and Return through the key loop.
     void command(int fkey, const std::string& name) {
@@ -69,7 +74,8 @@ struct ProgramFiles : PanelTest {
 };
 
 TEST_F(ProgramFiles, SaveWritesTheHeaderAndAllSteps) {
-    for (int i = 0; i < PROGRAM_SIZE; ++i) prog.program[i] = static_cast<uint8_t>(i * 7);
+    for (int i = 0; i < PROGRAM_SIZE; ++i)
+        prog.program[i] = static_cast<uint8_t>(i * 7);
     std::vector<std::string> face = host.screen_lines();
     command(KEY_F3, "prog");
     face[3] = host.screen_lines()[3]; // the key loop's echo of F3
@@ -78,8 +84,9 @@ TEST_F(ProgramFiles, SaveWritesTheHeaderAndAllSteps) {
     EXPECT_EQ(read_file("PROG.MKC"), expected);
     EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "PROG.MKC"}));
     EXPECT_EQ(host.screen_lines(), face); // the dialog is gone, the face as before
-    EXPECT_EQ(cells(3, 4, 76), std::string(49, '\xB0') + "\xBA \xDA\xC4\xC4\xC4\xC4\xC4\xBF   "
-                                                        "\xDA\xC4\xC4\xC4\xC4\xC4\xBF \xBA \xB0\xB0\xB0\xB0\xB3");
+    EXPECT_EQ(cells(3, 4, 76), std::string(49, '\xB0') +
+                                   "\xBA \xDA\xC4\xC4\xC4\xC4\xC4\xBF   "
+                                   "\xDA\xC4\xC4\xC4\xC4\xC4\xBF \xBA \xB0\xB0\xB0\xB0\xB3");
 }
 
 TEST_F(ProgramFiles, DialogAsksForTheName) {
@@ -121,8 +128,10 @@ TEST_F(ProgramFiles, LoadFillsTheStepsOfTheFileAndKeepsTheRest) {
     prog.x = 4.5;
     write_file("PROG.MKC", program_file(10, 1));
     command(KEY_F4, "prog");
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(prog.program[i], i + 1) << i;
-    for (int i = 10; i < PROGRAM_SIZE; ++i) ASSERT_EQ(prog.program[i], 0xAA) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(prog.program[i], i + 1) << i;
+    for (int i = 10; i < PROGRAM_SIZE; ++i)
+        ASSERT_EQ(prog.program[i], 0xAA) << i;
     EXPECT_EQ(prog.pc, 0);
     EXPECT_EQ(prog.entry_pos, ENTRY_DONE);
     EXPECT_EQ(prog.x, 4.5);
@@ -135,7 +144,8 @@ TEST_F(ProgramFiles, HeaderOnlyFileLoadsAnEmptyProgram) {
     write_file("EMPTY.MKC", HEADER);
     host.type("empty\r");
     EXPECT_EQ(load_program(prog), 1);
-    for (uint8_t b : prog.program) ASSERT_EQ(b, 0x33);
+    for (uint8_t b : prog.program)
+        ASSERT_EQ(b, 0x33);
     EXPECT_EQ(prog.pc, 0);
     EXPECT_EQ(prog.entry_pos, ENTRY_DONE);
 }
@@ -163,7 +173,8 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheProgramAlone) {
         prog.entry_pos = 3;
         host.type("bad\r");
         EXPECT_EQ(load_program(prog), 0) << c.what;
-        for (uint8_t b : prog.program) ASSERT_EQ(b, 0x44) << c.what;
+        for (uint8_t b : prog.program)
+            ASSERT_EQ(b, 0x44) << c.what;
         EXPECT_EQ(prog.pc, 12) << c.what;
         EXPECT_EQ(prog.entry_pos, 3) << c.what;
     }
@@ -188,6 +199,15 @@ TEST_F(ProgramFiles, LoadFindsANameInAnotherLetterCase) {
     command(KEY_F4, "prog");
     EXPECT_EQ(prog.program[0], 0x70);
     EXPECT_EQ(prog.program[1], 0x71);
+    // Cyrillic letters fold too, Ё among them.
+    for (auto [saved, typed] : {std::pair{"проба.MKC", "ПРОБА"}, {"ЁЛКА.mkc", "ёлка"}}) {
+        write_file(saved, program_file(1, 0x31));
+        fill_program(0);
+        host.type_utf8(typed);
+        host.type("\r");
+        EXPECT_EQ(load_program(prog), 1) << typed;
+        EXPECT_EQ(prog.program[0], 0x31) << typed;
+    }
     // Two candidates: no guessing.
     write_file("Prog.mkc", program_file(2, 0x20));
     fill_program(0);

@@ -1,0 +1,147 @@
+// The stored programs the speed measurements run, shared by every benchmark
+// (engine runs, the key loop, the browser) so that their figures compare.
+// Each program starts at address 0 with the registers given here and
+// everything else as calc_clear leaves it, runs with run_limit 255 and ends
+// on its С/П after exactly `steps` steps.
+#pragma once
+
+#include "engine/calc_state.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace mk52 {
+
+struct BenchProgram {
+    const char* name;
+    uint8_t program[PROGRAM_SIZE];
+    double regs[REGISTER_COUNT];
+    int64_t steps; // steps of one run from address 0 to the end of its С/П
+};
+
+namespace bench_detail {
+
+constexpr void put(BenchProgram& p, uint32_t at, std::initializer_list<uint8_t> codes) {
+    for (uint8_t c : codes)
+        p.program[at++] = c;
+}
+
+} // namespace bench_detail
+
+// A loop instruction that jumps to itself a million times.
+constexpr BenchProgram bench_tight_loop() {
+    BenchProgram p{};
+    p.name = "tight";
+    bench_detail::put(p, 0, {0x5D, 0x00, 0x50}); // 00 L0 -> 00, 02 С/П
+    p.regs[0] = 1000000.0;
+    p.steps = 1000000 + 1;
+    return p;
+}
+
+// The same count with one more instruction in the body, so that every step
+// is dispatched on its own.
+constexpr BenchProgram bench_dispatch_loop() {
+    BenchProgram p{};
+    p.name = "dispatch";
+    bench_detail::put(p, 0, {0x54, 0x5D, 0x00, 0x50}); // К НОП, L0 -> 00, С/П
+    p.regs[0] = 1000000.0;
+    p.steps = 2 * 1000000 + 1;
+    return p;
+}
+
+// Arithmetic, stores and recalls, a call and a return, an indirect jump and
+// a loop: 13 steps a pass.
+constexpr BenchProgram bench_mixed_program() {
+    BenchProgram p{};
+    p.name = "mixed";
+    bench_detail::put(p, 0,
+                      {
+                          0x0D,       // 00 Cx
+                          0x61,       // 01 ИП1
+                          0x62,       // 02 ИП2
+                          0x10,       // 03 +
+                          0x43,       // 04 П3
+                          0x63,       // 05 ИП3
+                          0x12,       // 06 ×
+                          0x53, 0x10, // 07 ПП 10
+                          0x87,       // 09 К БП 7 (R7 = 11: to 0B)
+                          0x00,       // 0A skipped
+                          0x5D, 0x00, // 0B L0 -> 00
+                          0x50,       // 0D С/П
+                      });
+    bench_detail::put(p, 0x10, {0x14, 0x11, 0x52}); // 10 ↔, 11 −, 12 В/О
+    p.regs[0] = 100000.0;
+    p.regs[1] = 1.5;
+    p.regs[2] = 2.5;
+    p.regs[7] = 11.0;
+    p.steps = 13 * 100000 + 1;
+    return p;
+}
+
+// Indirect recalls, stores, call and jump between chains of В↑ and ИП:
+// 22 steps a pass, 7 of them indirect.
+constexpr BenchProgram bench_indirect_program() {
+    BenchProgram p{};
+    p.name = "indirect";
+    bench_detail::put(p, 0,
+                      {
+                          0x6E,       // 00 ИП e (3)
+                          0x48,       // 01 П8
+                          0xD8,       // 02 К ИП 8: R8 = 2, X = R2
+                          0x0E,       // 03 В↑
+                          0xD8,       // 04 К ИП 8: R8 = 1, X = R1
+                          0x12,       // 05 ×
+                          0xAA,       // 06 К ПП a (R10 = 16: to 10)
+                          0x0E,       // 07 В↑
+                          0x61,       // 08 ИП1
+                          0x62,       // 09 ИП2
+                          0x11,       // 0A −
+                          0x8B,       // 0B К БП b (R11 = 13: to 0D)
+                          0x50,       // 0C skipped
+                          0x5D, 0x00, // 0D L0 -> 00
+                          0x50,       // 0F С/П
+                      });
+    bench_detail::put(p, 0x10,
+                      {
+                          0x0E, // 10 В↑
+                          0x6C, // 11 ИП c (7)
+                          0x49, // 12 П9
+                          0x14, // 13 ↔
+                          0xB9, // 14 К П 9: R9 = 6, R6 = X
+                          0xD9, // 15 К ИП 9: R9 = 5, X = R5
+                          0x9B, // 16 К x≥0 b: X = 0.25, on to 17
+                          0x0E, // 17 В↑
+                          0x52, // 18 В/О
+                      });
+    p.regs[0] = 100000.0;
+    p.regs[1] = 1.5;
+    p.regs[2] = 2.5;
+    p.regs[5] = 0.25;
+    p.regs[10] = 16.0;
+    p.regs[11] = 13.0;
+    p.regs[12] = 7.0;
+    p.regs[14] = 3.0;
+    p.steps = 22 * 100000 + 1;
+    return p;
+}
+
+// The four programs in the order the benchmarks report them.
+constexpr BenchProgram BENCH_PROGRAMS[] = {
+    bench_tight_loop(),
+    bench_dispatch_loop(),
+    bench_mixed_program(),
+    bench_indirect_program(),
+};
+
+// s ready to run p from its start: the start-up state with p's program and
+// registers and the run limit a run from the panel has.
+inline void bench_program_load(const BenchProgram& p, CalcState& s) {
+    calc_clear(s);
+    for (int i = 0; i < PROGRAM_SIZE; ++i)
+        s.program[i] = p.program[i];
+    for (int i = 0; i < REGISTER_COUNT; ++i)
+        s.regs[i] = p.regs[i];
+    s.run_limit = 255;
+}
+
+} // namespace mk52

@@ -256,8 +256,18 @@ async function clickCell(page, row, col) {
   await page.mouse.up();
 }
 
+// Keys as the keyboard sends them. A character of another layout (Cyrillic)
+// goes as the browser gets it from a Russian layout: its key and its text.
 async function keys(page, list) {
-  for (const k of list) await page.keyboard.press(k);
+  for (const k of list) {
+    if (/^[\u0400-\u04FF]$/.test(k)) {
+      if (!page.cdp) page.cdp = await page.context().newCDPSession(page);
+      await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: k, text: k, unmodifiedText: k });
+      await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: k });
+    } else {
+      await page.keyboard.press(k);
+    }
+  }
 }
 
 function stdoutText(page) { return page.evaluate(() => document.getElementById('mk52-stdout').value); }

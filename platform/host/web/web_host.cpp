@@ -18,6 +18,8 @@ namespace mk52 {
 
 namespace {
 
+// The bodies below are the page's JavaScript, not C++.
+// clang-format off
 // --- The page's side (the page's script keeps the queue and the timers) ---
 
 // The oldest pending event: 0 none, 1 a key (its name into key, ctrl, alt and
@@ -26,7 +28,7 @@ namespace {
 EM_JS(int, page_take_event, (char* key, int key_size, double* num), {
     const e = Module.mk52.events.shift();
     if (!e) return 0;
-    if (e.type == = 'key') {
+    if (e.type === 'key') {
         stringToUTF8(e.key, key, key_size);
         HEAPF64[(num >> 3) + 0] = e.ctrl ? 1 : 0;
         HEAPF64[(num >> 3) + 1] = e.alt ? 1 : 0;
@@ -41,15 +43,13 @@ EM_JS(int, page_take_event, (char* key, int key_size, double* num), {
     return 2;
 });
 
-EM_JS(int, page_has_event, (), { return Module.mk52.events.length > 0 ? 1 : 0; });
-
 // Suspends until an event or a blink tick arrives, or timeout_ms has passed
 // (-1: no limit). No timer runs for a wait without a limit.
 EM_ASYNC_JS(void, page_wait, (int timeout_ms), {
     if (Module.mk52.events.length > 0) return;
-    await new Promise((resolve) = > {
+    await new Promise((resolve) => {
         let timer = 0;
-        Module.mk52.wake = () = > {
+        Module.mk52.wake = () => {
             if (timer) clearTimeout(timer);
             Module.mk52.wake = null;
             resolve();
@@ -61,9 +61,9 @@ EM_ASYNC_JS(void, page_wait, (int timeout_ms), {
 // Lets the browser run its tasks (events, drawing) once, without the clamping
 // of timers.
 EM_ASYNC_JS(void, page_yield, (), {
-    await new Promise((resolve) = > {
+    await new Promise((resolve) => {
         const channel = new MessageChannel();
-        channel.port1.onmessage = () = > resolve();
+        channel.port1.onmessage = () => resolve();
         channel.port2.postMessage(0);
     });
 });
@@ -71,15 +71,15 @@ EM_ASYNC_JS(void, page_yield, (), {
 // Suspends for ms milliseconds whatever arrives meanwhile (it stays queued).
 EM_ASYNC_JS(void, page_sleep, (int ms), {
     const started = performance.now();
-    await new Promise((resolve) = > setTimeout(resolve, ms));
+    await new Promise((resolve) => setTimeout(resolve, ms));
     Module.mk52.sleptMs += performance.now() - started;
 });
 
 EM_JS(int, page_blink_ticks, (), { return Module.mk52.blinkTicks; });
-EM_JS(void, page_set_blink, (int on), { Module.mk52.setBlink(on != = 0); });
+EM_JS(void, page_set_blink, (int on), { Module.mk52.setBlink(on !== 0); });
 EM_JS(void, page_put_pixels, (const uint32_t* pixels, int x, int y, int w, int h),
       { Module.mk52.putPixels(HEAPU8.buffer, pixels, x, y, w, h); });
-EM_JS(void, page_speaker, (int on, int hz), { Module.mk52.speaker(on != = 0, hz); });
+EM_JS(void, page_speaker, (int on, int hz), { Module.mk52.speaker(on !== 0, hz); });
 EM_JS(void, page_bell, (), { Module.mk52.bell(); });
 EM_JS(void, page_stdout, (const char* text, int length),
       { Module.mk52.stdout(UTF8ToString(text, length)); });
@@ -89,23 +89,22 @@ EM_ASYNC_JS(void, page_files_mount, (const char* dir), {
     const path = UTF8ToString(dir);
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
-    await new Promise((resolve) = > FS.syncfs(
-                                        true, (err) = > {
-                                            if (err)
-                                                console.warn('mk52: stored files not loaded', err);
-                                            resolve();
-                                        }));
+    await new Promise((resolve) => FS.syncfs(true, (err) => {
+        if (err) console.warn('mk52: stored files not loaded', err);
+        resolve();
+    }));
     Module.mk52.filesChanged();
 });
 
 EM_ASYNC_JS(void, page_files_store, (), {
-    await new Promise((resolve) = > FS.syncfs(
-                                        false, (err) = > {
-                                            if (err) console.warn('mk52: files not stored', err);
-                                            resolve();
-                                        }));
+    await new Promise((resolve) => FS.syncfs(false, (err) => {
+        if (err) console.warn('mk52: files not stored', err);
+        resolve();
+    }));
     Module.mk52.filesChanged();
 });
+
+// clang-format on
 
 constexpr const char* FILES_DIR = "/mk52";
 

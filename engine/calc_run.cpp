@@ -218,6 +218,7 @@ op_general : {
     MK52_GO_ANY(pc);
 }
 op_at_limit:
+    ++left; // no step was taken here
     pc = op->addr;
     goto done_pc;
 op_beyond:
@@ -482,11 +483,12 @@ StepResult calc_run(CalcState& s) {
     }
 }
 
-bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result) {
+bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result, uint32_t* steps) {
     uint64_t left = max_steps;
     const StepResult r = run_decoded(s, left);
     const bool finished = r != STEP_OK || s.pc >= s.run_limit;
     if (result != nullptr) *result = r;
+    if (steps != nullptr) *steps = static_cast<uint32_t>(max_steps - left);
     return finished;
 }
 

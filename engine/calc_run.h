@@ -16,6 +16,10 @@ StepResult calc_run(CalcState& s);
 // them: at most max_steps steps. True when the run has ended, with its result
 // in *result; false when the budget ran out first (the run may be continued
 // by calling again). A sliced run behaves exactly like one calc_run.
-bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result);
+// *steps, when given, receives how many steps this call executed (every
+// repetition of a loop that jumps to itself is one step): max_steps when the
+// budget ran out, fewer when the run ended inside it.
+bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result,
+                     uint32_t* steps = nullptr);
 
 } // namespace mk52

@@ -255,9 +255,10 @@ StepResult execute(CalcState& s, uint32_t& pc) {
         s.x = checked_cos(s.x);
         break;
     case 0x1E: {
+        // Tested before the conversion, which still writes X on a pole.
+        const bool pole = tangent_pole(s);
         angle_to_radians(s);
-        double v = s.x / PI_CONSTANT - 0.5;
-        if (v == std::floor(v)) return STEP_TAN_POLE;
+        if (pole) return STEP_TAN_POLE;
         s.x = checked_tan(s.x);
         break;
     }

@@ -310,16 +310,28 @@ TEST_F(EngineTest, SlicedRunsMatchOneRun) {
     EXPECT_EQ(calc_run(whole), STEP_STOP);
     EXPECT_EQ(whole.regs[5], 4.0);
 
+    // The steps the run takes, one at a time.
+    CalcState stepped = budget_program();
+    uint32_t step_count = 0;
+    for (StepResult r = STEP_OK; r == STEP_OK && stepped.pc < stepped.run_limit; ++step_count)
+        r = calc_step(stepped);
+    EXPECT_TRUE(same_state(stepped, whole));
+
     for (uint32_t slice : {1u, 2u, 3u, 7u, 1000u}) {
         CalcState s = budget_program();
         StepResult r = 77;
         int calls = 0;
-        while (!calc_run_budget(s, slice, &r)) {
+        uint32_t steps = 77, total = 0;
+        while (!calc_run_budget(s, slice, &r, &steps)) {
             EXPECT_EQ(r, STEP_OK);
+            EXPECT_EQ(steps, slice); // a budget that runs out was used up
+            total += steps;
             ASSERT_LT(++calls, 10000);
         }
+        total += steps;
         EXPECT_EQ(r, STEP_STOP) << "slice " << slice;
         EXPECT_TRUE(same_state(s, whole)) << "slice " << slice;
+        EXPECT_EQ(total, step_count) << "slice " << slice;
     }
 }
 
@@ -358,10 +370,13 @@ TEST_F(EngineTest, BudgetReportsARunThatEndsAtTheLimit) {
     s.pc = 250;
     s.run_limit = 255;
     StepResult r = 77;
-    EXPECT_TRUE(calc_run_budget(s, 5, &r)); // the fifth step reaches the limit
+    uint32_t steps = 77;
+    EXPECT_TRUE(calc_run_budget(s, 9, &r, &steps)); // the fifth step reaches the limit
     EXPECT_EQ(r, STEP_OK);
     EXPECT_EQ(s.pc, 255);
-    EXPECT_TRUE(calc_run_budget(s, 0, &r));
+    EXPECT_EQ(steps, 5u);
+    EXPECT_TRUE(calc_run_budget(s, 0, &r, &steps));
+    EXPECT_EQ(steps, 0u);
 }
 
 } // namespace

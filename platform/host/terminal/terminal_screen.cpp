@@ -27,6 +27,10 @@ enum class ColourMode : uint8_t { None, Eight, Sixteen, Palette256 };
 
 constexpr uint32_t CELL_UNKNOWN = 0xFFFFFFFFu;
 
+// The last screen row is only the bottom line of the title frame: a terminal
+// one row short (80 x 24, the usual default size) shows the face without it.
+constexpr int MIN_ROWS = SCREEN_ROWS - 1;
+
 struct ScreenState {
     SCREEN* screen = nullptr;
     FILE* out = nullptr;
@@ -36,7 +40,6 @@ struct ScreenState {
     bool palette_set = false;     // the terminal's 16 colours were set to the VGA ones
     wchar_t glyph[256] = {};      // what each byte is drawn as
     uint32_t shown[SCREEN_ROWS * SCREEN_COLUMNS] = {};
-    bool too_small = false;
     bool notice_shown = false;
     int cursor = -2; // curs_set state last sent
     int cursor_row = -1, cursor_column = -1;
@@ -179,8 +182,8 @@ void show_notice() {
     char size[64];
     std::snprintf(size, sizeof size, "This one is %d x %d.", COLS, LINES);
     const char* lines[] = {
-        "mk52 needs a terminal of at least 80 x 25.",
-        "Нужен терминал не меньше 80 × 25.",
+        "mk52 needs a terminal of at least 80 x 24.",
+        "Нужен терминал не меньше 80 × 24.",
         "",
         "Please make the window larger.",
         size,
@@ -259,6 +262,10 @@ std::string terminfo(const char* name) {
 
 } // namespace
 
+bool screen_too_small() {
+    return state.screen != nullptr && (LINES < MIN_ROWS || COLS < SCREEN_COLUMNS);
+}
+
 bool screen_open(int in_fd, int out_fd) {
     state = ScreenState{};
     state.out = fdopen(dup(out_fd), "w");
@@ -307,8 +314,7 @@ void screen_close() {
 
 void screen_present(const std::vector<std::string>& log_lines, uint32_t log_generation) {
     if (state.screen == nullptr) return;
-    state.too_small = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
-    if (state.too_small) {
+    if (screen_too_small()) {
         if (!state.notice_shown) show_notice();
         state.notice_shown = true;
         return;
@@ -319,8 +325,9 @@ void screen_present(const std::vector<std::string>& log_lines, uint32_t log_gene
         invalidate();
     }
     bool changed = false;
+    const int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
     const uint8_t* cells = video_display_cells();
-    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
+    for (int i = 0; i < rows * SCREEN_COLUMNS; ++i) {
         uint32_t v = static_cast<uint32_t>(cells[2 * i] | (cells[2 * i + 1] << 8));
         if (v == state.shown[i]) continue;
         state.shown[i] = v;
@@ -334,7 +341,7 @@ void screen_present(const std::vector<std::string>& log_lines, uint32_t log_gene
     }
     uint8_t row = 0, column = 0;
     bios_get_cursor(row, column);
-    int visible = bios_cursor_visible() && row < SCREEN_ROWS && column < SCREEN_COLUMNS ? 1 : 0;
+    int visible = bios_cursor_visible() && row < rows && column < SCREEN_COLUMNS ? 1 : 0;
     if (visible != state.cursor) {
         curs_set(visible);
         state.cursor = visible;

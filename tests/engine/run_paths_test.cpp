@@ -74,7 +74,8 @@ Ending step_run(CalcState& s, uint64_t max_steps) {
     return {s.pc >= s.run_limit, STEP_OK, max_steps};
 }
 
-// The same steps as budgeted runs of the given slice sizes in turn.
+// The same steps as budgeted runs of the given slice sizes in turn, with the
+// steps the slices report.
 Ending sliced_run(CalcState& s, uint64_t max_steps, const std::vector<uint32_t>& slices) {
     uint64_t used = 0;
     size_t i = 0;
@@ -82,11 +83,14 @@ Ending sliced_run(CalcState& s, uint64_t max_steps, const std::vector<uint32_t>&
     while (used < max_steps) {
         uint32_t n = slices[i++ % slices.size()];
         if (n > max_steps - used) n = static_cast<uint32_t>(max_steps - used);
-        if (calc_run_budget(s, n, &r)) return {true, r};
+        uint32_t done = 0;
+        const bool finished = calc_run_budget(s, n, &r, &done);
+        used += done;
+        if (finished) return {true, r, used};
         EXPECT_EQ(r, STEP_OK);
-        used += n;
+        EXPECT_EQ(done, n); // an unfinished slice uses its whole budget
     }
-    return {s.pc >= s.run_limit, STEP_OK};
+    return {s.pc >= s.run_limit, STEP_OK, used};
 }
 
 // Codes a run meets: mostly those with a fast form, some without between them
@@ -212,6 +216,7 @@ TEST_F(RunPathsTest, RandomProgramsEndAlikeEveryWay) {
         const Ending eb = sliced_run(b, MAX_STEPS, slices);
         ASSERT_EQ(eb.finished, ea.finished) << "program " << i;
         ASSERT_EQ(eb.result, ea.result) << "program " << i;
+        ASSERT_EQ(eb.steps, ea.steps) << "program " << i;
         ASSERT_TRUE(same_state(b, a)) << "program " << i;
         ASSERT_EQ(host_.out, out_a) << "program " << i;
 

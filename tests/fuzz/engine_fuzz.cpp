@@ -202,11 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     a.state = start;
     a.finished = false;
     a.result = STEP_OK;
+    uint32_t steps_taken = 0;
     for (uint32_t n = 0; n < budget; ++n) {
         if (a.state.pc >= a.state.run_limit) {
             a.finished = true;
             break;
         }
+        ++steps_taken;
         a.result = calc_step(a.state);
         if (a.result != STEP_OK) {
             a.finished = true;
@@ -226,14 +228,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t slice = 1 + slice_seed % 97;
     while (!b.finished && used < budget) {
         uint32_t n = slice < budget - used ? slice : budget - used;
-        b.finished = calc_run_budget(b.state, n, &b.result);
-        if (!b.finished) FUZZ_CHECK(b.result == STEP_OK);
-        used += n;
+        uint32_t done = 0;
+        b.finished = calc_run_budget(b.state, n, &b.result, &done);
+        FUZZ_CHECK(done <= n);
+        if (!b.finished) FUZZ_CHECK(b.result == STEP_OK && done == n);
+        used += done;
         slice = 1 + (slice * 7 + 3) % 131;
     }
     observe(b, store_open);
     check_invariants(start, b.state);
     FUZZ_CHECK(b.finished == a.finished);
+    FUZZ_CHECK(used == steps_taken);
     FUZZ_CHECK(b.result == a.result);
     FUZZ_CHECK(same_state(b.state, a.state));
     FUZZ_CHECK(b.output == a.output);

@@ -1,5 +1,7 @@
 #include "platform/file_names.h"
 
+#include "platform/pc_state.h"
+
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -9,11 +11,15 @@
 namespace mk52 {
 
 bool file_rename(const char* from, const char* to) {
-    return from != nullptr && to != nullptr && std::rename(from, to) == 0;
+    if (from == nullptr || to == nullptr || std::rename(from, to) != 0) return false;
+    file_note_change();
+    return true;
 }
 
 bool file_remove(const char* name) {
-    return name != nullptr && std::remove(name) == 0;
+    if (name == nullptr || std::remove(name) != 0) return false;
+    file_note_change();
+    return true;
 }
 
 bool file_same(const char* a, const char* b) {

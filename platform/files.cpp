@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/pc_state.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
@@ -75,7 +77,13 @@ FileHandle failed(int error) {
     return FILE_NONE;
 }
 
+uint32_t changes = 0;
+
 } // namespace
+
+void file_note_change() { ++changes; }
+
+uint32_t file_change_count() { return changes; }
 
 FileHandle file_open(const char* name, FileMode mode) {
     if (name == nullptr) return FILE_NONE;
@@ -122,6 +130,7 @@ FileHandle file_create(const char* name, bool exclusive) {
         fd = ::open(name, flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return failed(errno);
+    file_note_change();
     return adopt(fd);
 }
 
@@ -151,6 +160,7 @@ int32_t file_write(FileHandle h, const void* buffer, int32_t count) {
     if (!known(h) || buffer == nullptr || count < 0) return -1;
     int32_t done = 0;
     auto* p = static_cast<const char*>(buffer);
+    if (count > 0) file_note_change();
     while (done < count) {
         ssize_t n = ::write(h, p + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;

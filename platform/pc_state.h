@@ -45,6 +45,9 @@ PcState& pc();
 // Sends the speaker state to the host when it changed (ports.cpp).
 void speaker_update();
 
+// A file was created, written, renamed or removed (files.cpp).
+void file_note_change();
+
 // The mouse driver's side of the machine (mouse_driver.cpp): its power-on
 // state, and whether a report was delivered since the console last looked.
 void mouse_driver_power_on(bool installed);

@@ -80,6 +80,13 @@ uint8_t* vga_plane(int plane);
 // Reads of the CRT status port since reset (what synchronised transfers cost).
 uint32_t crt_status_reads();
 
+// --- Files ---
+
+// Counts the changes made to files through the DOS files service (creating,
+// writing, renaming, removing). A host that keeps the files elsewhere stores
+// them whenever the count has moved.
+uint32_t file_change_count();
+
 // --- Sound ---
 
 // Whether the speaker gate lets the timer's square wave through, and its

@@ -41,6 +41,18 @@ TEST_F(Mk52Terminal, StartUpShowsTheWholeFace) {
     EXPECT_NE(term.mouse_mode(), 0);
 }
 
+// The whole screen at start-up, as the browser tests expect it too.
+TEST_F(Mk52Terminal, StartUpScreenIsTheExpectedFace) {
+    start();
+    std::ifstream expected_file(MK52_START_FACE);
+    ASSERT_TRUE(expected_file) << MK52_START_FACE;
+    std::string line;
+    for (int r = 0; r < 25; ++r) {
+        ASSERT_TRUE(std::getline(expected_file, line));
+        EXPECT_EQ(term.row(r), line) << "row " << r;
+    }
+}
+
 // What the terminal showed before mk52 started is back, the modes are the
 // shell's again.
 void expect_restored(const PtySession& term) {

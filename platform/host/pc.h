@@ -67,6 +67,9 @@ bool mouse_driver_active();
 // attribute), 4000 bytes.
 uint16_t video_display_segment();
 const uint8_t* video_display_cells();
+// Changes whenever video memory may have changed (a write to either segment,
+// a machine reset); equal between two looks only if no cell can differ.
+uint32_t video_display_writes();
 
 // The hardware cursor (BIOS function 03h); not visible when it stands off the
 // 80 x 25 screen.

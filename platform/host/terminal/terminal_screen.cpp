@@ -40,6 +40,11 @@ struct ScreenState {
     bool palette_set = false;     // the terminal's 16 colours were set to the VGA ones
     wchar_t glyph[256] = {};      // what each byte is drawn as
     uint32_t shown[SCREEN_ROWS * SCREEN_COLUMNS] = {};
+    // The video write count when shown was last compared, and whether shown
+    // still holds the cells of that moment: while both hold, a present skips
+    // the comparison (a running program looks at the keyboard often).
+    uint32_t video_writes_shown = 0;
+    bool shown_current = false;
     bool notice_shown = false;
     int cursor = -2; // curs_set state last sent
     int cursor_row = -1, cursor_column = -1;
@@ -154,6 +159,7 @@ void draw_cell(int row, int column, uint8_t ch, uint8_t attr) {
 void invalidate() {
     for (uint32_t& c : state.shown)
         c = CELL_UNKNOWN;
+    state.shown_current = false;
     state.log_shown = 0xFFFFFFFFu;
     state.cursor = -2;
 }
@@ -326,13 +332,18 @@ void screen_present(const std::vector<std::string>& log_lines, uint32_t log_gene
     }
     bool changed = false;
     const int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
-    const uint8_t* cells = video_display_cells();
-    for (int i = 0; i < rows * SCREEN_COLUMNS; ++i) {
-        uint32_t v = static_cast<uint32_t>(cells[2 * i] | (cells[2 * i + 1] << 8));
-        if (v == state.shown[i]) continue;
-        state.shown[i] = v;
-        draw_cell(i / SCREEN_COLUMNS, i % SCREEN_COLUMNS, cells[2 * i], cells[2 * i + 1]);
-        changed = true;
+    const uint32_t writes = video_display_writes();
+    if (!state.shown_current || writes != state.video_writes_shown) {
+        const uint8_t* cells = video_display_cells();
+        for (int i = 0; i < rows * SCREEN_COLUMNS; ++i) {
+            uint32_t v = static_cast<uint32_t>(cells[2 * i] | (cells[2 * i + 1] << 8));
+            if (v == state.shown[i]) continue;
+            state.shown[i] = v;
+            draw_cell(i / SCREEN_COLUMNS, i % SCREEN_COLUMNS, cells[2 * i], cells[2 * i + 1]);
+            changed = true;
+        }
+        state.video_writes_shown = writes;
+        state.shown_current = true;
     }
     if (log_generation != state.log_shown) {
         state.log_shown = log_generation;

@@ -16,8 +16,6 @@
 
 namespace mk52 {
 
-const uint8_t MKC_HEADER[MKC_HEADER_SIZE] = {0x00, 0x4D, 0x4B, 0x35, 0x32, 0x01};
-
 namespace {
 
 // CP866 texts of the dialog.
@@ -46,7 +44,16 @@ std::string trimmed(const char* name) {
 
 // The host's file name: typed CP866 letters (Cyrillic included) become the
 // UTF-8 names the file system shows.
-std::string host_name(const std::string& typed) { return cp866_to_utf8(typed); }
+std::string host_name(const std::string& typed) {
+    return cp866_to_utf8(typed);
+}
+
+// Where the extension of the file's own name begins, or npos: a dot in a
+// directory of the path ("../progs/sum") is no extension.
+std::size_t extension_dot(const std::string& typed) {
+    const std::size_t slash = typed.rfind('/');
+    return typed.find('.', slash == std::string::npos ? 0 : slash + 1);
+}
 
 } // namespace
 
@@ -82,7 +89,7 @@ int16_t write_program_file(const char* name, const CalcState& s) {
     if (typed.empty()) {
         return 0;
     }
-    if (typed.find('.') == std::string::npos) {
+    if (extension_dot(typed) == std::string::npos) {
         typed += MKC_EXTENSION;
     }
     const std::string target = host_name(typed);
@@ -115,13 +122,16 @@ int16_t write_program_file(const char* name, const CalcState& s) {
 }
 
 int16_t read_program_file(const char* name, CalcState& s) {
-    std::string typed = trimmed(name);
-    const std::size_t dot = typed.find('.');
+    return read_program_path(host_name(trimmed(name)).c_str(), s);
+}
+
+int16_t read_program_path(const char* path, CalcState& s) {
+    std::string wanted = path != nullptr ? path : "";
+    const std::size_t dot = extension_dot(wanted);
     if (dot != std::string::npos) {
-        typed.erase(dot);
+        wanted.erase(dot);
     }
-    typed += MKC_EXTENSION; // a load always reads a .MKC file
-    const std::string wanted = host_name(typed);
+    wanted += MKC_EXTENSION; // a load always reads a .MKC file
 
     FileHandle h = file_open(wanted.c_str(), FILE_READ_ONLY);
     if (h == FILE_NONE) {
@@ -140,11 +150,11 @@ int16_t read_program_file(const char* name, CalcState& s) {
     uint8_t data[MKC_MAX_FILE + 1];
     const int32_t n = file_read(h, data, sizeof data);
     file_close(h);
-    if (n < MKC_HEADER_SIZE || n > MKC_MAX_FILE ||
-        std::memcmp(data, MKC_HEADER, MKC_HEADER_SIZE) != 0) {
+    const int length = mkc_program_length(data, n);
+    if (length < 0) {
         return 0;
     }
-    std::memcpy(s.program, data + MKC_HEADER_SIZE, static_cast<std::size_t>(n - MKC_HEADER_SIZE));
+    std::memcpy(s.program, data + MKC_HEADER_SIZE, static_cast<std::size_t>(length));
     s.pc = 0;
     s.entry_pos = ENTRY_DONE;
     return 1;

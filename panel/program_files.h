@@ -3,17 +3,11 @@
 #pragma once
 
 #include "engine/calc_state.h"
+#include "engine/program_image.h"
 
 #include <cstdint>
 
 namespace mk52 {
-
-// A program file is this header followed by 0 to MKC_MAX_PROGRAM program
-// bytes, step 0 first. A save writes all 256 steps: 262 bytes.
-constexpr int MKC_HEADER_SIZE = 6;
-extern const uint8_t MKC_HEADER[MKC_HEADER_SIZE];
-constexpr int MKC_MAX_PROGRAM = 256;
-constexpr int MKC_MAX_FILE = MKC_HEADER_SIZE + MKC_MAX_PROGRAM;
 
 // The dialog's field holds 29 characters; callers keep the name in 40 bytes,
 // room for an appended ".MKC" and the NUL.
@@ -41,5 +35,10 @@ int16_t write_program_file(const char* name, const CalcState& s);
 // 1 when a program was read into s (pc 0, entry_pos ENTRY_DONE, steps beyond
 // the file's program kept), else 0 with s unchanged.
 int16_t read_program_file(const char* name, CalcState& s);
+
+// The same load for a name the host gives (UTF-8, as on the command line),
+// with the same rules: the extension of the file's own name becomes ".MKC",
+// another letter case is found when the exact name is missing.
+int16_t read_program_path(const char* path, CalcState& s);
 
 } // namespace mk52

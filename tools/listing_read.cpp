@@ -265,8 +265,16 @@ void Reader::name_line(int number, const std::vector<Token>& t, std::size_t firs
     int c = lookup_instruction(whole);
     int target = -1;
     const Token& last = t.back();
-    if (c < 0 && t.size() - first >= 2 && decimal(last.text, target)) {
-        c = lookup_instruction(joined(t, first, t.size() - 1));
+    if (c < 0 && t.size() - first >= 2) {
+        // A target after the name: "БП 12", "БП → 12", "БП ->12".
+        std::size_t name_end = t.size() - 1;
+        const std::size_t arrow = arrow_length(last.text);
+        const bool has_number = decimal(std::u32string_view(last.text).substr(arrow), target);
+        if (has_number && arrow == 0 && name_end - first >= 2 &&
+            arrow_length(t[name_end - 1].text) == t[name_end - 1].text.size())
+            --name_end; // the arrow stands alone before the number
+        if (has_number) c = lookup_instruction(joined(t, first, name_end));
+        if (c < 0) target = -1;
         if (c >= 0 && !code_takes_address(static_cast<uint8_t>(c))) {
             problem(number, last.column, face_name(c) + " takes no target");
             ++pos_;
@@ -293,12 +301,14 @@ void Reader::name_line(int number, const std::vector<Token>& t, std::size_t firs
     place(number, name_column, c);
     if (!code_takes_address(static_cast<uint8_t>(c))) return;
     if (inline_target) {
-        if (target >= PROGRAM_SIZE)
-            problem(number, last.column, "target " + std::to_string(target) + " is past 255");
-        else if (pos_ == PROGRAM_SIZE)
+        if (pos_ == PROGRAM_SIZE) {
             problem(number, last.column, "no step is left for the target after step 255");
-        else
+        } else if (target >= PROGRAM_SIZE) {
+            problem(number, last.column, "target " + std::to_string(target) + " is past 255");
+            ++pos_; // the target's step, so that the steps after keep their addresses
+        } else {
             place(number, last.column, target);
+        }
         return;
     }
     // A two-cell code in the last step has no target cell.

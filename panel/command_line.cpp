@@ -60,6 +60,8 @@ std::string help_text() {
            "mk52 is installed).\n";
 }
 
-std::string version_text() { return std::string("mk52 ") + MK52_VERSION + "\n"; }
+std::string version_text() {
+    return std::string("mk52 ") + MK52_VERSION + "\n";
+}
 
 } // namespace mk52

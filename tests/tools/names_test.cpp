@@ -21,7 +21,9 @@ std::u32string u32(const std::string& utf8) {
     return out;
 }
 
-int lookup(const std::string& utf8) { return lookup_instruction(u32(utf8)); }
+int lookup(const std::string& utf8) {
+    return lookup_instruction(u32(utf8));
+}
 
 // Each code's full names, and the short form of the functions reached with
 // F and K, read back as that code and no other: no name of the table hides
@@ -52,16 +54,14 @@ TEST(NameLookup, VariationsOfANameMatchIt) {
         int code;
     };
     const Case cases[] = {
-        {"П→x 3", 0x63},     {"П→x3", 0x63},    {"П->x 3", 0x63},   {"p->x 3", 0x63},
-        {"P->X 3", 0x63},    {"  П→x\t3 ", 0x63}, {"F sin", 0x1C},  {"Fsin", 0x1C},
-        {"sin", 0x1C},       {"SIN", 0x1C},     {"x<0", 0x5C},      {"F x<0", 0x5C},
-        {"C/П", 0x50},       {"c/p", 0x50},     {"С/П", 0x50},      {"B/O", 0x52},
-        {"в/о", 0x52},       {"BП", 0x0C},      {"BP", 0x51},       {"БП", 0x51},
-        {"К БП e", 0x8E},    {"KБПE", 0x8E},    {"k bp e", 0x8E},   {"К НОП", 0x54},
-        {"HOП", 0x54},       {"ЗH", 0x32},      {"К max", 0x36},    {"max", 0x36},
-        {"К 1", 0x55},       {"1", 0x01},       {"−", 0x11},        {"-", 0x11},
-        {"К ÷", 0x29},       {"÷", 0x13},       {"Cx", 0x0D},       {"Сх", 0x0D},
-        {"x→П с", 0x4C},     {"F Bx", 0x0F},    {"Vx", 0x0F},       {"F x^2", 0x22},
+        {"П→x 3", 0x63},     {"П→x3", 0x63},  {"П->x 3", 0x63}, {"p->x 3", 0x63}, {"P->X 3", 0x63},
+        {"  П→x\t3 ", 0x63}, {"F sin", 0x1C}, {"Fsin", 0x1C},   {"sin", 0x1C},    {"SIN", 0x1C},
+        {"x<0", 0x5C},       {"F x<0", 0x5C}, {"C/П", 0x50},    {"c/p", 0x50},    {"С/П", 0x50},
+        {"B/O", 0x52},       {"в/о", 0x52},   {"BП", 0x0C},     {"BP", 0x51},     {"БП", 0x51},
+        {"К БП e", 0x8E},    {"KБПE", 0x8E},  {"k bp e", 0x8E}, {"К НОП", 0x54},  {"HOП", 0x54},
+        {"ЗH", 0x32},        {"К max", 0x36}, {"max", 0x36},    {"К 1", 0x55},    {"1", 0x01},
+        {"−", 0x11},         {"-", 0x11},     {"К ÷", 0x29},    {"÷", 0x13},      {"Cx", 0x0D},
+        {"Сх", 0x0D},        {"x→П с", 0x4C}, {"F Bx", 0x0F},   {"Vx", 0x0F},     {"F x^2", 0x22},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lookup(c.typed), c.code) << c.typed;
@@ -70,8 +70,8 @@ TEST(NameLookup, VariationsOfANameMatchIt) {
 TEST(NameLookup, WhatIsNoName) {
     // A register instruction needs its register and the K codes without a
     // function of their own their K; a target is no part of a name.
-    for (const char* typed : {"", "П→x", "К БП", "БП 12", "x→П 16", "F", "К", "sinus",
-                              "F F sin", "x<0 5", "0x1C", "1C", "К"}) {
+    for (const char* typed : {"", "П→x", "К БП", "БП 12", "x→П 16", "F", "К", "sinus", "F F sin",
+                              "x<0 5", "0x1C", "1C", "К"}) {
         EXPECT_EQ(lookup(typed), -1) << typed;
     }
 }

@@ -5,7 +5,7 @@
 # build/ is first configured with the tests and benchmarks off, so `make run`
 # needs only the compiler, ncurses and ALSA; `make test` and `make bench`
 # switch their part on in that same build directory.
-.PHONY: all deps build test test-asan bench run fuzz clean
+.PHONY: all deps build test test-asan bench run fuzz web web-test-deps clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -35,11 +35,25 @@ run: build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target mk52
 	./build/mk52
 
-test:
+test: web web-test-deps
 	@scripts/install-deps test
 	@$(call configure,-DMK52_TESTS=ON)
 	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# The web page, build-web/mk52.html. Emscripten's optimiser finds its acorn
+# through NODE_PATH.
+web:
+	@scripts/install-deps web
+	cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
+
+# The browser tests' driver, exactly as the lock file pins it.
+web-test-deps: tests/web/node_modules/.package-lock.json
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json tests/web/package.json
+	@scripts/install-deps web
+	cd tests/web && npm ci --no-audit --no-fund
+	@touch $@
 
 test-asan:
 	@scripts/install-deps test
@@ -61,4 +75,4 @@ fuzz:
 	scripts/run-fuzzers $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-web tests/web/node_modules

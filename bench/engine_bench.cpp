@@ -1,12 +1,18 @@
 // Steps per second of the shared benchmark programs, each as one whole run
-// and as the run in the slices the calculator uses. After the measurements
-// a summary gives min/median/max over the repetitions and the ratios the
-// engine is held to.
+// and as the run in the slices the calculator uses, and of the mixed program
+// started by С/П in the real key loop on the headless host (slices, looks at
+// the keyboard, the display afterwards). After the measurements a summary
+// gives min/median/max over the repetitions and the ratios the engine is
+// held to.
 #include "bench/bench_programs.h"
 #include "engine/calc_run.h"
 #include "engine/calc_state.h"
 #include "engine/calc_step.h"
+#include "panel/key_loop.h"
+#include "panel/panel_state.h"
 #include "panel/run_control.h"
+#include "panel/start_up.h"
+#include "platform/host/headless/headless_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +20,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,6 +76,53 @@ void run_sliced(benchmark::State& state, const BenchProgram& p) {
     state.SetItemsProcessed(state.iterations() * p.steps);
 }
 
+// The calculator as the user has it, on the headless host in a scratch
+// directory: the program is in program memory, its registers on the live
+// calculator, and each iteration types С/П and lets the key loop run it to
+// its stop.
+void key_loop_run(benchmark::State& state, const BenchProgram& p) {
+    check_steps(p);
+    const std::filesystem::path old_dir = std::filesystem::current_path();
+    char dir[] = "/tmp/mk52_bench_XXXXXX";
+    if (mkdtemp(dir) == nullptr) std::abort();
+    std::filesystem::current_path(dir);
+    {
+        HeadlessHost host;
+        PanelState& panel = panel_state();
+        panel_start_up(panel);
+        CalcState loaded;
+        bench_program_load(p, loaded);
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (int i = 0; i < PROGRAM_SIZE; ++i)
+                panel.program_state.program[i] = loaded.program[i];
+            panel.program_state.pc = 0;
+            for (int i = 0; i < REGISTER_COUNT; ++i)
+                panel.live_state.regs[i] = loaded.regs[i];
+            host.clear_tones();
+            host.type("G");
+            state.ResumeTiming();
+            try {
+                key_loop(panel);
+            } catch (const HeadlessInputExhausted&) {
+                // the run is over and the loop waits for the next key
+            }
+        }
+        // The key loop must really have run the program to its С/П.
+        CalcState expected = loaded;
+        calc_run(expected);
+        if (panel.program_state.pc != expected.pc || panel.live_state.regs[0] != expected.regs[0] ||
+            panel.live_state.x != expected.x) {
+            std::fprintf(stderr, "%s: the key loop did not run the program\n", p.name);
+            std::abort();
+        }
+        panel_shut_down();
+    }
+    std::filesystem::current_path(old_dir);
+    std::filesystem::remove_all(dir);
+    state.SetItemsProcessed(state.iterations() * p.steps);
+}
+
 // Collects every repetition's rate next to the usual console output.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
@@ -98,6 +153,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         ratio("mixed, sliced / tight, whole", "sliced/mixed", "whole/tight", 0.8);
         ratio("mixed, sliced / tight, sliced", "sliced/mixed", "sliced/tight", 0.8);
         ratio("indirect, sliced / tight", "sliced/indirect", "whole/tight", 0.6);
+        ratio("mixed, key loop / sliced", "keyloop/mixed", "sliced/mixed", 0.9);
         ratio("mixed, sliced / whole", "sliced/mixed", "whole/mixed", 0.0);
     }
 
@@ -138,7 +194,20 @@ int main(int argc, char** argv) {
             ->Repetitions(REPETITIONS)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
+    const BenchProgram& mixed = BENCH_PROGRAMS[2];
+    benchmark::RegisterBenchmark("keyloop/mixed",
+                                 [&mixed](benchmark::State& st) { key_loop_run(st, mixed); })
+        ->Repetitions(REPETITIONS)
+        ->Unit(benchmark::kMillisecond);
+    // The repetitions of all benchmarks are interleaved, so that a change in
+    // the machine's load meets every figure alike and the ratios hold.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    argc = count;
+    argv = args.data();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -19,6 +19,16 @@ void radians_to_angle(CalcState& s) {
         s.x = s.x * 180.0 / PI_CONSTANT;
 }
 
+bool tangent_pole(const CalcState& s) {
+    double half_turn = PI_CONSTANT;
+    if (s.angle_mode == ANGLE_GRADS)
+        half_turn = 200.0;
+    else if (s.angle_mode == ANGLE_DEGREES)
+        half_turn = 180.0;
+    const double v = s.x / half_turn - 0.5;
+    return v == std::floor(v);
+}
+
 double dm_to_degrees(double v) {
     double d = std::floor(v);
     double m = (v - d) * 100.0;

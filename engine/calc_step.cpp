@@ -1,10 +1,12 @@
-// The instruction set. The run loops live in this file too, so that the
-// compiler can inline the step into them: a run is millions of steps.
+// The instruction set: one step of the calculator. This is the one place
+// that says what each code does; the run loops execute the common codes in
+// their own fast form, which must end in exactly the state this step gives,
+// and hand every other code to it.
 #include "engine/calc_step.h"
 
 #include "engine/angles.h"
-#include "engine/calc_run.h"
 #include "engine/digit_logic.h"
+#include "engine/indirect_target.h"
 #include "engine/math_error.h"
 #include "engine/ppzu.h"
 #include "engine/random.h"
@@ -18,17 +20,6 @@ namespace {
 // Fraction digits past this position are ignored, so that number entry never
 // reaches ENTRY_DONE by counting and silently starts a new number.
 constexpr int16_t LAST_ENTRY_POS = 98;
-
-// The target of an indirect instruction: the integer part of the register,
-// modulo 65536. fmod is exact, so any finite value has a defined address; NaN
-// and the infinities have none and give 65535, beyond program memory, where a
-// run ends and a single step is refused.
-inline uint16_t indirect_target(double v) {
-    if (!std::isfinite(v)) return 0xFFFF;
-    double m = std::fmod(std::trunc(v), 65536.0);
-    if (m < 0.0) m += 65536.0;
-    return static_cast<uint16_t>(m);
-}
 
 // After an indirect jump or call: R0..R3 count down, R4..R6 count up.
 inline void step_address_register(CalcState& s, int r) {
@@ -57,9 +48,8 @@ inline bool push_return(CalcState& s, uint16_t entry) {
     return true;
 }
 
-// pc is the caller's copy of s.pc, kept in a register during a run and
-// stored back when the run or step ends; nothing called from a step reads
-// s.pc.
+// pc is the step's copy of s.pc, stored back when the step ends; nothing
+// called from a step reads s.pc.
 inline StepResult go_to(uint32_t& pc, uint32_t address) {
     pc = address & 0xFFFFu;
     return STEP_OK;
@@ -74,29 +64,10 @@ inline int indirect_register(CalcState& s, int r) {
     return static_cast<int>(v);
 }
 
-// Out of line, so that counter and budget live in registers rather than in
-// the stack slots of the big dispatch function.
-[[gnu::noinline]] double repeat_count_down(double v, uint64_t& spare) {
-    uint64_t left = spare;
-    while (left > 0 && v > 1.0) {
-        v -= 1.0;
-        --left;
-    }
-    spare = left;
-    return v;
-}
-
-// spare: how many further steps the caller allows this one to take. A loop
-// instruction that jumps to itself repeats with nothing but its counter
-// changing, so within a run it counts down in a machine register instead of
-// going back through the dispatch each time; every repetition is still one
-// step and does exactly what the single step does.
-inline StepResult loop(CalcState& s, uint32_t& pc, int reg, uint8_t target, uint64_t& spare) {
+inline StepResult loop(CalcState& s, uint32_t& pc, int reg, uint8_t target) {
     double v = s.regs[reg];
     if (v > 1.0) {
-        v -= 1.0;
-        if (target == pc) v = repeat_count_down(v, spare);
-        s.regs[reg] = v;
+        s.regs[reg] = v - 1.0;
         return go_to(pc, target);
     }
     s.regs[reg] = 0.0;
@@ -163,7 +134,7 @@ StepResult exponent_from_program(CalcState& s, uint32_t& pc) {
     case (base) + 0xE:                                                                             \
     case (base) + 0xF
 
-[[gnu::always_inline]] inline StepResult execute(CalcState& s, uint32_t& pc, uint64_t& spare) {
+StepResult execute(CalcState& s, uint32_t& pc) {
     const uint32_t p = pc;
     // Beyond program memory there is nothing to execute (reachable by an
     // indirect jump and a single step); refused, nothing changes.
@@ -284,9 +255,10 @@ StepResult exponent_from_program(CalcState& s, uint32_t& pc) {
         s.x = checked_cos(s.x);
         break;
     case 0x1E: {
+        // Tested before the conversion, which still writes X on a pole.
+        const bool pole = tangent_pole(s);
         angle_to_radians(s);
-        double v = s.x / PI_CONSTANT - 0.5;
-        if (v == std::floor(v)) return STEP_TAN_POLE;
+        if (pole) return STEP_TAN_POLE;
         s.x = checked_tan(s.x);
         break;
     }
@@ -440,19 +412,19 @@ StepResult exponent_from_program(CalcState& s, uint32_t& pc) {
     }
     case 0x5D: {
         MK52_OPERAND(a);
-        return loop(s, pc, 0, a, spare);
+        return loop(s, pc, 0, a);
     }
     case 0x5B: {
         MK52_OPERAND(a);
-        return loop(s, pc, 1, a, spare);
+        return loop(s, pc, 1, a);
     }
     case 0x58: {
         MK52_OPERAND(a);
-        return loop(s, pc, 2, a, spare);
+        return loop(s, pc, 2, a);
     }
     case 0x5A: {
         MK52_OPERAND(a);
-        return loop(s, pc, 3, a, spare);
+        return loop(s, pc, 3, a);
     }
 
         // Group 6: recall.
@@ -532,46 +504,9 @@ StepResult enter_digit(CalcState& s, int d) {
 
 StepResult calc_step(CalcState& s) {
     uint32_t pc = s.pc;
-    uint64_t spare = 0; // exactly one step
-    StepResult r = execute(s, pc, spare);
+    StepResult r = execute(s, pc);
     s.pc = static_cast<uint16_t>(pc);
     return r;
-}
-
-StepResult calc_run(CalcState& s) {
-    uint32_t pc = s.pc;
-    const uint32_t limit = s.run_limit;
-    StepResult r = STEP_OK;
-    uint64_t spare = UINT64_MAX; // a run has no step limit
-    while (pc < limit) {
-        r = execute(s, pc, spare);
-        if (r != STEP_OK) break;
-    }
-    s.pc = static_cast<uint16_t>(pc);
-    return r;
-}
-
-bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result, uint32_t* steps) {
-    uint32_t pc = s.pc;
-    const uint32_t limit = s.run_limit;
-    StepResult r = STEP_OK;
-    bool finished = false;
-    uint32_t done = 0;
-    while (done < max_steps && pc < limit) {
-        uint64_t spare = max_steps - done - 1;
-        const uint64_t allowed = spare;
-        r = execute(s, pc, spare);
-        done += static_cast<uint32_t>(1 + (allowed - spare));
-        if (r != STEP_OK) {
-            finished = true;
-            break;
-        }
-    }
-    s.pc = static_cast<uint16_t>(pc);
-    if (pc >= limit) finished = true;
-    if (result != nullptr) *result = finished ? r : STEP_OK;
-    if (steps != nullptr) *steps = done;
-    return finished;
 }
 
 } // namespace mk52

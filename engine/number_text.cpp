@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,9 +41,16 @@ int format_general10(double v, const GeneralStyle& style, char (&out)[NUMBER_TEX
     // terminal host sets the user's locale, whose decimal point may be another
     // character or even several bytes. The layout is ours.
     char sci[32];
+#if defined(__cpp_lib_to_chars)
     std::to_chars_result done =
         std::to_chars(sci, sci + sizeof sci - 1, std::fabs(v), std::chars_format::scientific, 9);
     *done.ptr = '\0';
+#else
+    // A C++ library without floating-point to_chars (the browser build's):
+    // printf gives the same digits there, as that build never leaves the "C"
+    // locale.
+    std::snprintf(sci, sizeof sci, "%.9e", std::fabs(v));
+#endif
     char digits[10];
     digits[0] = sci[0];
     std::memcpy(digits + 1, sci + 2, 9);

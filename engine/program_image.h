@@ -14,8 +14,4 @@ extern const uint8_t MKC_HEADER[MKC_HEADER_SIZE]; // 00 4D 4B 35 32 01: NUL, "MK
 constexpr int MKC_MAX_PROGRAM = PROGRAM_SIZE;
 constexpr int MKC_MAX_FILE = MKC_HEADER_SIZE + MKC_MAX_PROGRAM;
 
-// How many program bytes a file of size bytes holds: -1 when it is not a
-// program file (too short for the header, another header, too long).
-int mkc_program_length(const uint8_t* data, int32_t size);
-
 } // namespace mk52

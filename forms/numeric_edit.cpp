@@ -20,7 +20,9 @@ struct NumericEdit {
     int16_t full;
 };
 
-bool is_digit(int16_t key) { return key >= '0' && key <= '9'; }
+bool is_digit(int16_t key) {
+    return key >= '0' && key <= '9';
+}
 
 void refresh(NumericEdit& e) {
     e.full = numeric_print(e.f, e.f->window, e.f->current_attribute);
@@ -116,12 +118,19 @@ void enter_digit(NumericEdit& e, char digit) {
     const int end = e.bi - 1;
     // No integer position before the point (it stands first): nowhere to put
     // a digit.
-    if (e.full || end < 0) {
+    if (end < 0) {
         beep();
         return;
     }
+    // A lone 0 is replaced even when it fills the integer part: with one
+    // integer position that 0 is always "full", and the field would never
+    // take a digit.
     if (buf[end] == '0' && integer_blank_or_zero(buf, end)) {
         buf[end] = digit;
+        return;
+    }
+    if (e.full) {
+        beep();
         return;
     }
     for (int q = 0; q < end; ++q) {
@@ -171,7 +180,8 @@ int16_t numeric_field_edit(Form* /*form*/, FormField* f) {
     const char* bp = std::strchr(f->buffer, point);
     e.bi = bp != nullptr ? static_cast<int>(bp - f->buffer) : e.length;
     const char* pp = std::strchr(f->picture, point);
-    e.k = pp != nullptr ? static_cast<int>(pp - f->picture) : static_cast<int>(std::strlen(f->picture));
+    e.k = pp != nullptr ? static_cast<int>(pp - f->picture)
+                        : static_cast<int>(std::strlen(f->picture));
 
     if (e.k == 0) {
         int16_t key = 0;

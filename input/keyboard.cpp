@@ -92,13 +92,16 @@ int16_t key_push(KeyCode key) {
 }
 
 KeyCode key_read() {
+    KeyCode code = 0;
+    while (!key_poll(&code))
+        wait_for_key();
+    return code;
+}
+
+bool key_poll(KeyCode* key) {
     KeyboardState& k = keyboard.state;
     const KeyBindings& b = keyboard.bindings;
-    for (;;) {
-        if (!key_available()) {
-            wait_for_key();
-            continue;
-        }
+    while (key_available()) {
         KeyCode code = take_key();
         if (k.key_filter_hook != nullptr) {
             code = k.key_filter_hook(code);
@@ -122,8 +125,10 @@ KeyCode key_read() {
                 win_goto(w->cursor_row, w->cursor_col);
             continue;
         }
-        return code;
+        *key = code;
+        return true;
     }
+    return false;
 }
 
 } // namespace mk52

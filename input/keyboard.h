@@ -97,6 +97,12 @@ void keyboard_reset();
 // returns it; keys taken by the filter hook or a hot key are never returned.
 KeyCode key_read();
 
+// The same without waiting: true with the next key in *key, or false as
+// soon as no key is waiting, also when the keys that were waiting were all
+// taken by the filter hook or a hot key (the caller may then look at the
+// mouse instead of waiting for a key that may not come).
+bool key_poll(KeyCode* key);
+
 // Appends a key to the pending queue: 0, or -1 when it already holds 99.
 int16_t key_push(KeyCode key);
 

@@ -44,8 +44,10 @@ KeyCode face_target_key(int16_t column, int16_t row) {
 }
 
 KeyCode poll_calc_key(PressPosition& press) {
-    if (key_available() != 0) {
-        KeyCode k = key_read();
+    // Polled, not read: after a hot key such as F2 key_read would wait for the
+    // next key while clicks pile up unseen.
+    KeyCode k = 0;
+    if (key_poll(&k)) {
         if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 32);
         return k;
     }
@@ -62,8 +64,8 @@ KeyCode poll_calc_key(PressPosition& press) {
     }
     if ((e.events & LEFT_RELEASED) != 0 && press.seen && e.column == press.column &&
         e.row == press.row) {
-        const KeyCode k = face_target_key(e.column, e.row);
-        if (k != 0) return k;
+        const KeyCode target = face_target_key(e.column, e.row);
+        if (target != 0) return target;
     }
     mouse_show();
     return 0;

@@ -32,6 +32,37 @@ StartCommand parse_start_command(int argc, const char* const* argv) {
     return c;
 }
 
+std::string load_failure_text(const std::string& path, ProgramFileError why) {
+    const char* reason = "cannot be read";
+    switch (why) {
+    case ProgramFileError::NotFound:
+        reason = "no such file (a load reads NAME.MKC, in any letter case)";
+        break;
+    case ProgramFileError::NotProgram:
+        reason = "not a program file (no program file header)";
+        break;
+    case ProgramFileError::TooLong:
+        reason = "not a program file (longer than 262 bytes)";
+        break;
+    case ProgramFileError::NoPermission:
+        reason = "no permission to read it";
+        break;
+    case ProgramFileError::NotRegular:
+        reason = "not a regular file";
+        break;
+    case ProgramFileError::NoName:
+    case ProgramFileError::BadName:
+        reason = "not a file name";
+        break;
+    case ProgramFileError::None:
+    case ProgramFileError::PpzuImage:
+    case ProgramFileError::NoSpace:
+    case ProgramFileError::Failed:
+        break;
+    }
+    return path + ": " + reason;
+}
+
 const char* usage_text() {
     return "usage: mk52 [FILE.MKC]\n"
            "       mk52 --help | --version\n";

@@ -2,6 +2,8 @@
 // to start with, or none), the usage text or the version.
 #pragma once
 
+#include "panel/file_dialog.h"
+
 #include <string>
 
 namespace mk52 {
@@ -23,6 +25,10 @@ struct StartCommand {
 };
 
 StartCommand parse_start_command(int argc, const char* const* argv);
+
+// Why the program file named on the command line was not loaded, after the
+// name as given: "SUM.MKC: no such file".
+std::string load_failure_text(const std::string& path, ProgramFileError why);
 
 const char* usage_text();
 std::string help_text();

@@ -23,6 +23,8 @@ int16_t toggled(int16_t value) {
     return value == 0 ? 2 : 0;
 }
 
+constexpr uint8_t PPZU_TRANSFER_CODE = 0x2C; // ↑↓
+
 int16_t stepped(int16_t value) {
     return value >= 2 || value < 0 ? 0 : static_cast<int16_t>(value + 1);
 }
@@ -73,6 +75,24 @@ void hand_back_first(KeyCode k) {
                  static_cast<std::size_t>(kb.pending_count) * sizeof kb.pending[0]);
     kb.pending[0] = k;
     ++kb.pending_count;
+}
+
+// ↑↓ keyed in automatic mode works on the program memory, as it does in a
+// program and in a single step: a write stores the program as keyed in and a
+// read fills the program memory that programming mode shows and С/П runs.
+// Executed on the live state's own scratch copy, a write would store that
+// stale copy and a read would be thrown away by the next run. The live state
+// gives everything else (switch, address register, R15) and takes the
+// result. The code stands in the last cell, which no transfer reaches, so
+// cell 0 is not touched by the key itself.
+void transfer_on_program_memory(PanelState& p) {
+    CalcState& live = p.live_state;
+    uint8_t* memory = p.program_state.program;
+    std::memcpy(live.program, memory, PROGRAM_SIZE - 1);
+    live.program[PROGRAM_SIZE - 1] = PPZU_TRANSFER_CODE;
+    live.pc = PROGRAM_SIZE - 1;
+    calc_step(live);
+    std::memcpy(memory, live.program, PROGRAM_SIZE - 1);
 }
 
 // Two digits set the program address 0..99; anything else is refused.
@@ -144,8 +164,8 @@ bool panel_toggle(PanelState& p, KeyCode key) {
     }
 }
 
-// One translated key; false when the program is to end.
-bool act_on(PanelState& p, KeyCode key) {
+// One translated key.
+void act_on(PanelState& p, KeyCode key) {
     const bool programming = p.live_state.prog_mode == 1;
     const Prefix prefix = prefix_of(p);
     const Translation t = translate_key(key, prefix, programming);
@@ -187,7 +207,8 @@ bool act_on(PanelState& p, KeyCode key) {
         enter_exponent(p);
         break;
     case KeyAction::RunProgram:
-        return run_program(p);
+        run_program(p);
+        break;
     case KeyAction::AddressEntry:
         address_entry(p);
         break;
@@ -215,7 +236,6 @@ bool act_on(PanelState& p, KeyCode key) {
         live.dp_switch = toggled(live.dp_switch);
         break;
     }
-    return true;
 }
 
 } // namespace
@@ -230,9 +250,13 @@ void store_or_execute(PanelState& p, uint8_t code) {
         return;
     }
     CalcState& live = p.live_state;
+    echo_code(p, code);
+    if (code == PPZU_TRANSFER_CODE) {
+        transfer_on_program_memory(p);
+        return;
+    }
     live.pc = 0;
     live.program[0] = code;
-    echo_code(p, code);
     calc_step(live);
 }
 
@@ -251,13 +275,12 @@ void enter_exponent(PanelState& p) {
     }
 }
 
-bool run_program(PanelState& p) {
+void run_program(PanelState& p) {
     CalcState& program = p.program_state;
     copy_run_fields(program, p.live_state);
     program.run_limit = 255;
-    const RunEnd end = run_stoppable(program);
+    run_stoppable(program);
     p.live_state = program;
-    return end != RunEnd::Quit;
 }
 
 void single_step(PanelState& p) {
@@ -282,7 +305,7 @@ void key_loop(PanelState& p) {
             redraw = false;
             continue;
         }
-        if (!act_on(p, k)) return;
+        act_on(p, k);
     }
 }
 

@@ -9,12 +9,13 @@
 
 namespace mk52 {
 
-// Runs until Esc (typed, clicked on the close box, or ending an exponent or
-// a run).
+// Runs until Esc (typed, clicked on the close box, or ending an exponent).
+// Esc during a run only stops the run.
 void key_loop(PanelState& p);
 
 // Stores the code at the program address (programming mode) or executes it
-// on the live state (automatic mode).
+// on the live state (automatic mode). An automatic ↑↓ transfers between the
+// ППЗУ and the program memory, as it does in a program.
 void store_or_execute(PanelState& p, uint8_t code);
 
 // Automatic ВП: reads exponent digits, hands back the key that ends them and
@@ -22,8 +23,8 @@ void store_or_execute(PanelState& p, uint8_t code);
 void enter_exponent(PanelState& p);
 
 // Automatic С/П: runs the program state with the live registers and copies
-// the result back. False when Esc stopped the run: the program then quits.
-bool run_program(PanelState& p);
+// the result back; С/П or Esc typed meanwhile stops the run.
+void run_program(PanelState& p);
 
 // Automatic ПП: one instruction of the program on the live registers.
 void single_step(PanelState& p);

@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     mk52::CalcState loaded;
     mk52::calc_clear(loaded);
     const bool with_program = !command.program_file.empty();
-    if (with_program && mk52::read_program_path(command.program_file.c_str(), loaded) != 1) {
-        std::fprintf(stderr, "mk52: %s: not loaded: no such .MKC file, or not a program file\n",
-                     command.program_file.c_str());
+    mk52::ProgramFileError why = mk52::ProgramFileError::None;
+    if (with_program && mk52::read_program_path(command.program_file.c_str(), loaded, &why) != 1) {
+        std::fprintf(stderr, "mk52: %s\n",
+                     mk52::load_failure_text(command.program_file, why).c_str());
         return 1;
     }
 

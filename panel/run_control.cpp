@@ -41,10 +41,8 @@ RunEnd run_stoppable(CalcState& s) {
         kb.in_window_move = 1;
         KeyCode k = 0;
         while (end == RunEnd::Finished && (k = poll_calc_key(press)) != 0) {
-            if (k == 'G')
+            if (k == 'G' || k == KEY_ESC)
                 end = RunEnd::Stopped;
-            else if (k == KEY_ESC)
-                end = RunEnd::Quit;
             else if (held_count < PENDING_KEYS_MAX)
                 held[held_count++] = k;
             // A key beyond the queue's room is lost, as a full queue loses it.
@@ -53,7 +51,12 @@ RunEnd run_stoppable(CalcState& s) {
     }
     // The stopping key is acknowledged like any accepted key; the held ones
     // are acknowledged when the key loop reads them.
-    if (end != RunEnd::Finished) key_click();
+    if (end != RunEnd::Finished) {
+        // A С/П code ends number entry; a stop by key does the same, so that
+        // the next digit typed starts a new number.
+        s.entry_pos = ENTRY_DONE;
+        key_click();
+    }
     for (int i = 0; i < held_count; ++i)
         key_push(held[i]);
     return end;

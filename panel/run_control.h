@@ -13,11 +13,13 @@ constexpr uint32_t RUN_SLICE_STEPS = 4096;
 
 enum class RunEnd : uint8_t {
     Finished, // the program stopped, failed or reached the run limit
-    Stopped,  // С/П pressed: pc on the next instruction, as a С/П code leaves it
-    Quit,     // Esc pressed: stopped as for С/П, and the program is to end
+    Stopped,  // С/П or Esc pressed: left as a С/П code leaves it, pc on the
+              // next instruction and number entry ended
 };
 
 // Runs s to its end unless С/П (G, or a click on it) or Esc comes first.
+// Esc only stops the run, as С/П does: it is the key a user tries first on a
+// runaway program, and quitting would lose the program and the registers.
 // Every other key or click that arrives meanwhile is handed back in order
 // for the key loop to read once the run is over.
 RunEnd run_stoppable(CalcState& s);

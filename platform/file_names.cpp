@@ -1,19 +1,26 @@
 #include "platform/file_names.h"
 
+#include "platform/pc_state.h"
+
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace mk52 {
 
 bool file_rename(const char* from, const char* to) {
-    return from != nullptr && to != nullptr && std::rename(from, to) == 0;
+    if (from == nullptr || to == nullptr || std::rename(from, to) != 0) return false;
+    file_note_change();
+    return true;
 }
 
-bool file_remove(const char* name) { return name != nullptr && std::remove(name) == 0; }
+bool file_remove(const char* name) {
+    if (name == nullptr || std::remove(name) != 0) return false;
+    file_note_change();
+    return true;
+}
 
 bool file_same(const char* a, const char* b) {
     struct stat sa, sb;
@@ -21,10 +28,59 @@ bool file_same(const char* a, const char* b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+// One character of a UTF-8 name: its code point, or the byte itself (above
+// the code points) when the bytes there are no valid UTF-8.
+char32_t next_character(const unsigned char*& p) {
+    const unsigned char b = *p++;
+    int more = 0;
+    char32_t c = b;
+    if (b >= 0xC2 && b <= 0xDF) {
+        more = 1;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        more = 2;
+        c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        more = 3;
+        c = b & 0x07;
+    } else if (b >= 0x80) {
+        return 0x110000 + b;
+    }
+    const unsigned char* q = p;
+    for (int i = 0; i < more; ++i, ++q) {
+        if ((*q & 0xC0) != 0x80) return 0x110000 + b;
+        c = (c << 6) | (*q & 0x3F);
+    }
+    p = q;
+    return c;
+}
+
+// Lower case of the Latin and Cyrillic letters (Ё and the other letters of
+// U+0400..U+040F included); every other character stays.
+char32_t folded(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
+    return c;
+}
+
+bool same_ignoring_case(const char* a, const char* b) {
+    auto pa = reinterpret_cast<const unsigned char*>(a);
+    auto pb = reinterpret_cast<const unsigned char*>(b);
+    while (*pa != 0 && *pb != 0)
+        if (folded(next_character(pa)) != folded(next_character(pb))) return false;
+    return *pa == 0 && *pb == 0;
+}
+
+} // namespace
+
 int16_t file_find_ignoring_case(const char* name, char* found, int32_t size) {
     if (name == nullptr || found == nullptr || size < 1) return 0;
     const char* slash = std::strrchr(name, '/');
-    const std::string dir = slash == nullptr ? "." : std::string(name, slash == name ? 1 : slash - name);
+    const std::string dir =
+        slash == nullptr ? "." : std::string(name, slash == name ? 1 : slash - name);
     const char* base = slash == nullptr ? name : slash + 1;
     if (*base == '\0') return 0;
     DIR* d = ::opendir(dir.c_str());
@@ -32,7 +88,7 @@ int16_t file_find_ignoring_case(const char* name, char* found, int32_t size) {
     std::string match;
     int count = 0;
     while (const dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, base) != 0) continue;
+        if (!same_ignoring_case(e->d_name, base)) continue;
         const std::string path = slash == nullptr ? std::string(e->d_name)
                                                   : std::string(name, slash - name + 1) + e->d_name;
         struct stat st;

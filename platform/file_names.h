@@ -17,7 +17,8 @@ bool file_remove(const char* name);
 bool file_same(const char* a, const char* b);
 
 // Looks in the name's directory for a regular file whose name equals the
-// name's last part with ASCII letter case ignored. 1 with its path in found
+// name's last part with the case of Latin and Cyrillic letters ignored (names
+// are UTF-8). 1 with its path in found
 // (size bytes), 0 when there is none, -1 when several match or the path does
 // not fit.
 int16_t file_find_ignoring_case(const char* name, char* found, int32_t size);

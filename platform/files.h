@@ -10,10 +10,30 @@ namespace mk52 {
 using FileHandle = int16_t;
 constexpr FileHandle FILE_NONE = -1;
 
+// Why a call of the file services failed, kept until the next failure as DOS
+// keeps its extended error code.
+enum class FileError : uint8_t {
+    None,
+    NotFound,     // no such file, or a directory on the way is missing
+    NoPermission, // the user may not read, write or create it (or the disk is read-only)
+    NotRegular,   // a directory, device, FIFO or socket: refused without opening it
+    NoSpace,      // no room on the disk, or beyond the file size allowed
+    BadName,      // a name the system cannot take
+    Failed,       // anything else
+};
+
+// The reason of the last failure.
+FileError file_last_error();
+
+// The reason a POSIX error number stands for.
+FileError file_error_of(int error_number);
+
 enum FileMode : int16_t { FILE_READ_ONLY = 0, FILE_WRITE_ONLY = 1, FILE_READ_WRITE = 2 };
 
-// Opens an existing file (binary). FILE_NONE when it does not exist or may
-// not be opened that way.
+// Opens an existing regular file (binary). FILE_NONE when it does not exist,
+// may not be opened that way or is no regular file: anything else is refused
+// before it is opened, since opening a FIFO waits for a writer and a device
+// may act on being opened.
 FileHandle file_open(const char* name, FileMode mode);
 
 // Creates a file for reading and writing with read and write permission (as

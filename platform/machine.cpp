@@ -38,8 +38,12 @@ PcState& pc() {
 void machine_reset(const MachineConfig& config) {
     PcState& s = pc();
     bool was_sounding = s.sounding;
+    // The write count goes on across the reset: a host that looked before it
+    // must see a change.
+    const uint32_t video_writes = s.video_writes + 1;
     s.~PcState();
     new (&s) PcState();
+    s.video_writes = video_writes;
     s.config = config;
     bool mono = config.adapter == Adapter::Mono;
     switch (config.adapter) {

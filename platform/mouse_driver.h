@@ -13,6 +13,8 @@ constexpr uint16_t MOUSE_LEFT_PRESSED = 0x02;
 constexpr uint16_t MOUSE_LEFT_RELEASED = 0x04;
 constexpr uint16_t MOUSE_RIGHT_PRESSED = 0x08;
 constexpr uint16_t MOUSE_RIGHT_RELEASED = 0x10;
+constexpr uint16_t MOUSE_MIDDLE_PRESSED = 0x20;
+constexpr uint16_t MOUSE_MIDDLE_RELEASED = 0x40;
 
 // The event callback: condition bits, x and y in pixels (CX, DX).
 using MouseCallback = void (*)(uint16_t conditions, uint16_t x, uint16_t y);

@@ -18,6 +18,9 @@ struct PcState {
     uint8_t video_mode = 3;
     uint8_t colour_memory[VIDEO_SEGMENT_SIZE] = {};
     uint8_t mono_memory[VIDEO_SEGMENT_SIZE] = {};
+    // Counts writes to either segment (and resets), so that a host can tell
+    // that nothing changed since it last looked without comparing cells.
+    uint32_t video_writes = 0;
     uint8_t cursor_row = 0;
     uint8_t cursor_col = 0;
     // Ports.
@@ -44,6 +47,9 @@ PcState& pc();
 
 // Sends the speaker state to the host when it changed (ports.cpp).
 void speaker_update();
+
+// A file was created, written, renamed or removed (files.cpp).
+void file_note_change();
 
 // The mouse driver's side of the machine (mouse_driver.cpp): its power-on
 // state, and whether a report was delivered since the console last looked.

@@ -25,6 +25,7 @@ void video_poke(uint16_t segment, uint32_t offset, uint8_t value) {
     uint8_t* m = segment_memory(segment);
     if (m == nullptr || offset >= VIDEO_SEGMENT_SIZE) return;
     m[offset] = value;
+    ++pc().video_writes;
 }
 
 void video_write(uint16_t segment, uint32_t offset, const uint8_t* src, std::size_t count) {
@@ -32,6 +33,7 @@ void video_write(uint16_t segment, uint32_t offset, const uint8_t* src, std::siz
     if (m == nullptr || src == nullptr || offset >= VIDEO_SEGMENT_SIZE) return;
     std::size_t n = count < VIDEO_SEGMENT_SIZE - offset ? count : VIDEO_SEGMENT_SIZE - offset;
     std::memmove(m + offset, src, n);
+    ++pc().video_writes;
 }
 
 void video_read(uint16_t segment, uint32_t offset, uint8_t* dst, std::size_t count) {
@@ -48,6 +50,12 @@ uint16_t video_display_segment() {
     return pc().config.adapter == Adapter::Mono ? VIDEO_SEGMENT_MONO : VIDEO_SEGMENT_COLOUR;
 }
 
-const uint8_t* video_display_cells() { return segment_memory(video_display_segment()); }
+const uint8_t* video_display_cells() {
+    return segment_memory(video_display_segment());
+}
+
+uint32_t video_display_writes() {
+    return pc().video_writes;
+}
 
 } // namespace mk52

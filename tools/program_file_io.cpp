@@ -63,14 +63,17 @@ bool read_program_image(const std::string& path, ProgramImage& image, std::strin
         error = std::strerror(read_errno);
         return false;
     }
-    const int length = mkc_program_length(data, n);
-    if (length < 0) {
-        error = n > MKC_MAX_FILE ? "not a program file (longer than 262 bytes)"
-                                 : "not a program file (no program file header)";
+    if (n < MKC_HEADER_SIZE || std::memcmp(data, MKC_HEADER, MKC_HEADER_SIZE) != 0) {
+        error = "not a program file (no program file header)";
+        return false;
+    }
+    if (n > MKC_MAX_FILE) {
+        error = "not a program file (longer than 262 bytes)";
         return false;
     }
     std::memset(image.program, 0, sizeof image.program);
-    std::memcpy(image.program, data + MKC_HEADER_SIZE, static_cast<std::size_t>(length));
+    std::memcpy(image.program, data + MKC_HEADER_SIZE,
+                static_cast<std::size_t>(n - MKC_HEADER_SIZE));
     return true;
 }
 

@@ -49,10 +49,12 @@ void win_putc(uint8_t ch, int16_t attr) {
     OutputState& o = output_state();
     const WindowTable& t = win_table();
     if (t.open_count == 0) {
-        // The screen cursor may have been sent anywhere by win_goto: wrap it
-        // onto the screen first.
-        int16_t row = static_cast<int16_t>(((o.screen_row % 25) + 25) % 25);
-        int16_t col = static_cast<int16_t>(((o.screen_col % 80) + 80) % 80);
+        // win_goto may have sent the screen cursor anywhere, (25, 81) being
+        // where it is parked to hide it: off the screen there is no cell to
+        // write, and nothing moves.
+        int16_t row = o.screen_row;
+        int16_t col = o.screen_col;
+        if (row < 0 || row > 24 || col < 0 || col > 79) return;
         uint8_t cell[2] = {ch, static_cast<uint8_t>(attr)};
         vid_write_cells(row, col, cell, 1);
         if (++col > 79) {

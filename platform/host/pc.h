@@ -67,6 +67,9 @@ bool mouse_driver_active();
 // attribute), 4000 bytes.
 uint16_t video_display_segment();
 const uint8_t* video_display_cells();
+// Changes whenever video memory may have changed (a write to either segment,
+// a machine reset); equal between two looks only if no cell can differ.
+uint32_t video_display_writes();
 
 // The hardware cursor (BIOS function 03h); not visible when it stands off the
 // 80 x 25 screen.
@@ -79,6 +82,13 @@ uint8_t* vga_plane(int plane);
 
 // Reads of the CRT status port since reset (what synchronised transfers cost).
 uint32_t crt_status_reads();
+
+// --- Files ---
+
+// Counts the changes made to files through the DOS files service (creating,
+// writing, renaming, removing). A host that keeps the files elsewhere stores
+// them whenever the count has moved.
+uint32_t file_change_count();
 
 // --- Sound ---
 

@@ -3,6 +3,7 @@
 #include "tests/e2e/e2e_support.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
@@ -46,9 +47,13 @@ struct Refusal {
 
 TEST_F(Mk52Terminal, WhatCannotStartIsToldBeforeTheScreenIsTouched) {
     std::ofstream(dir.path + "/TEXT.MKC") << "not a program";
+    std::filesystem::create_directory(dir.path + "/DIR.MKC");
     const Refusal refusals[] = {
-        {{"NONE.MKC"}, 1, "mk52: NONE.MKC: not loaded: no such .MKC file, or not a program file"},
-        {{"TEXT.MKC"}, 1, "mk52: TEXT.MKC: not loaded: no such .MKC file, or not a program file"},
+        {{"NONE.MKC"},
+         1,
+         "mk52: NONE.MKC: no such file (a load reads NAME.MKC, in any letter case)"},
+        {{"TEXT.MKC"}, 1, "mk52: TEXT.MKC: not a program file (no program file header)"},
+        {{"DIR.MKC"}, 1, "mk52: DIR.MKC: not a regular file"},
         {{"--bogus"}, 64, "mk52: unknown option --bogus"},
         {{"A.MKC", "B.MKC"}, 64, "mk52: one program file only"},
         {{"--help", "A.MKC"}, 64, "mk52: --help stands alone"},

@@ -41,6 +41,18 @@ TEST_F(Mk52Terminal, StartUpShowsTheWholeFace) {
     EXPECT_NE(term.mouse_mode(), 0);
 }
 
+// The whole screen at start-up, as the browser tests expect it too.
+TEST_F(Mk52Terminal, StartUpScreenIsTheExpectedFace) {
+    start();
+    std::ifstream expected_file(MK52_START_FACE);
+    ASSERT_TRUE(expected_file) << MK52_START_FACE;
+    std::string line;
+    for (int r = 0; r < 25; ++r) {
+        ASSERT_TRUE(std::getline(expected_file, line));
+        EXPECT_EQ(term.row(r), line) << "row " << r;
+    }
+}
+
 // What the terminal showed before mk52 started is back, the modes are the
 // shell's again.
 void expect_restored(const PtySession& term) {
@@ -257,7 +269,7 @@ TEST_F(Mk52Terminal, TooSmallTerminalShowsANoticeAndTheFaceComesBack) {
     term.send("9");
     ASSERT_TRUE(wait_display("9"));
     term.resize(20, 60);
-    ASSERT_TRUE(term.wait_text("at least 80 x 25", KEY_TIMEOUT_MS)) << term.screen();
+    ASSERT_TRUE(term.wait_text("at least 80 x 24", KEY_TIMEOUT_MS)) << term.screen();
     EXPECT_EQ(term.screen().find("МИКРОКАЛЬКУЛЯТОРА"), std::string::npos);
     term.resize(25, 80);
     EXPECT_TRUE(term.wait_for(
@@ -275,18 +287,18 @@ TEST_F(Mk52Terminal, NoticeInANarrowTerminalIsWrappedNotCut) {
     ASSERT_TRUE(term.wait_text("This one is 30 x 8.", STARTUP_TIMEOUT_MS)) << term.screen();
     term.settle(200, 3000);
     std::string s = term.screen();
-    for (const char* words : {"mk52 needs a terminal of at", "least 80 x 25.",
+    for (const char* words : {"mk52 needs a terminal of at", "least 80 x 24.",
                               "Нужен терминал не меньше 80 ×", "Please make the window larger."})
         EXPECT_NE(s.find(words), std::string::npos) << words << "\n" << s;
 }
 
 TEST_F(Mk52Terminal, StartedInATooSmallTerminalTheFaceComesWithTheResize) {
     PtyOptions options;
-    options.rows = 24;
+    options.rows = 23;
     options.columns = 80;
     ASSERT_TRUE(term.start(MK52_PROGRAM, in_test_setting(options)));
-    ASSERT_TRUE(term.wait_text("at least 80 x 25", STARTUP_TIMEOUT_MS)) << term.screen();
-    EXPECT_NE(term.screen().find("This one is 80 x 24"), std::string::npos);
+    ASSERT_TRUE(term.wait_text("at least 80 x 24", STARTUP_TIMEOUT_MS)) << term.screen();
+    EXPECT_NE(term.screen().find("This one is 80 x 23"), std::string::npos);
     term.resize(25, 80);
     EXPECT_TRUE(term.wait_for([&] { return face_complete(); }, KEY_TIMEOUT_MS)) << term.screen();
 }
@@ -371,19 +383,23 @@ void start_endless_run(PtySession& term) {
     term.pump(300);
 }
 
-TEST_F(Mk52Terminal, EndlessRunStillFollowsResizesAndEndsOnEsc) {
+TEST_F(Mk52Terminal, EndlessRunStillFollowsResizesAndStopsOnEsc) {
     PtyOptions options;
     options.shown_before = "shell$ before mk52\r\n";
     start(options);
     start_endless_run(term);
     ASSERT_EQ(term.wait_exit(200), -1) << "the run ended by itself";
     term.resize(20, 60);
-    ASSERT_TRUE(term.wait_text("at least 80 x 25", KEY_TIMEOUT_MS)) << term.screen();
+    ASSERT_TRUE(term.wait_text("at least 80 x 24", KEY_TIMEOUT_MS)) << term.screen();
     term.resize(25, 80);
     ASSERT_TRUE(term.wait_for([&] { return term.row(2).find("БРП-3") != std::string::npos; },
                               KEY_TIMEOUT_MS))
         << term.screen();
-    term.send(ESC_KEY); // Esc quits, run or no run
+    term.send(ESC_KEY); // Esc stops the run and keeps the calculator going
+    ASSERT_EQ(term.wait_exit(500), -1) << "Esc during a run quit";
+    term.send("7");
+    EXPECT_TRUE(wait_display("7")) << display();
+    term.send(ESC_KEY); // Esc with no run going quits
     int status = term.wait_exit(KEY_TIMEOUT_MS);
     ASSERT_NE(status, -1) << "still running";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

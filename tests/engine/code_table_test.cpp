@@ -167,6 +167,16 @@ TEST_F(EngineTest, OneOperandCodes) {
          false}, // unknown mode: radians
         {0x1D, ANGLE_GRADS, 0, STEP_OK, 1, 0, false},
         {0x1E, ANGLE_DEGREES, 45, STEP_OK, 1, 1e-9, false},
+        // Poles in the unit typed; X keeps its value converted to radians.
+        {0x1E, ANGLE_DEGREES, 90, STEP_TAN_POLE, 90 * PI_CONSTANT / 180, 0, false},
+        {0x1E, ANGLE_DEGREES, 270, STEP_TAN_POLE, 270 * PI_CONSTANT / 180, 0, false},
+        {0x1E, ANGLE_DEGREES, -90, STEP_TAN_POLE, -90 * PI_CONSTANT / 180, 0, false},
+        {0x1E, ANGLE_DEGREES, 450, STEP_TAN_POLE, 450 * PI_CONSTANT / 180, 0, false},
+        {0x1E, ANGLE_GRADS, 300, STEP_TAN_POLE, 300 * PI_CONSTANT / 200, 0, false},
+        {0x1E, ANGLE_GRADS, -100, STEP_TAN_POLE, -100 * PI_CONSTANT / 200, 0, false},
+        {0x1E, ANGLE_RADIANS, PI_CONSTANT / 2, STEP_TAN_POLE, PI_CONSTANT / 2, 0, false},
+        {0x1E, ANGLE_DEGREES, 180, STEP_OK, 0, 1e-12, false},
+        {0x1E, ANGLE_GRADS, 50, STEP_OK, 1, 1e-9, false},
         {0x20, 0, 9, STEP_OK, PI_CONSTANT, 0, false},
         {0x21, 0, 16, STEP_OK, 4, 0, false},
         {0x21, 0, 0, STEP_OK, 0, 0, false},

@@ -35,10 +35,13 @@ Bytes valid_image() {
     return b;
 }
 
-// F3 on the whole panel, the name typed into the dialog, then Esc.
-void save_through_the_panel(HeadlessHost& host, PanelState& p, const std::string& name) {
+// F3 on the whole panel, the name typed into the dialog, then Esc; a save
+// that fails first tells so in the dialog until a key is pressed.
+void save_through_the_panel(HeadlessHost& host, PanelState& p, const std::string& name,
+                            bool fails) {
     host.type_key(317); // F3
     host.type(name + "\r");
+    if (fails) host.type("x");
     host.type("\x1b");
     key_loop(p);
 }
@@ -75,7 +78,7 @@ TEST(DiskFaults, SaveOnAFullDiskKeepsTheOldProgramFile) {
 
     // With room on the disk the same save replaces the file: the save path
     // below is really taken.
-    save_through_the_panel(host, p, "other");
+    save_through_the_panel(host, p, "other", false);
     const Bytes saved = read_bytes("OTHER.MKC");
     ASSERT_EQ(saved.size(), static_cast<size_t>(MKC_MAX_FILE));
     EXPECT_EQ(0,
@@ -85,7 +88,7 @@ TEST(DiskFaults, SaveOnAFullDiskKeepsTheOldProgramFile) {
     {
         FileSizeLimit full(200); // below the 262 bytes of a program file
         ASSERT_TRUE(full.set);
-        save_through_the_panel(host, p, "prog");
+        save_through_the_panel(host, p, "prog", true);
         EXPECT_EQ(write_program_file("prog", p.program_state), 0); // reported as a failure
     }
     EXPECT_EQ(read_bytes("PROG.MKC"), old);
@@ -102,18 +105,20 @@ TEST(DiskFaults, SaveUnderTheNameOfTheImageIsRefusedAndTheImageKept) {
     panel_start_up(p);
     ASSERT_NE(ppzu_handle(), FILE_NONE);
     for (const char* name : {"PPZU.MKL", "./PPZU.MKL"}) {
-        save_through_the_panel(host, p, name);
+        save_through_the_panel(host, p, name, true);
         EXPECT_EQ(write_program_file(name, p.program_state), 0) << name;
         EXPECT_EQ(read_bytes(PPZU_FILE_NAME), valid_image()) << name;
     }
-    // The store still works on the file that is kept: З writes into it.
+    // The store still works on the file that is kept: З writes the program
+    // memory into it.
     host.type("10000003AT|\x1b");
     p.live_state.regs[15] = 0;
-    p.live_state.program[1] = 0x77;
+    p.program_state.program[0] = 0x66;
+    p.program_state.program[1] = 0x77;
     key_loop(p);
     const Bytes image = read_bytes(PPZU_FILE_NAME);
     ASSERT_EQ(image.size(), static_cast<size_t>(PPZU_FILE_SIZE));
-    EXPECT_EQ(image[0], 0x2C); // the ↑↓ code itself, in the live state's first cell
+    EXPECT_EQ(image[0], 0x66);
     EXPECT_EQ(image[1], 0x77);
     EXPECT_EQ(listing("."), std::set<std::string>{PPZU_FILE_NAME});
     panel_shut_down();
@@ -133,9 +138,9 @@ TEST(DiskFaults, SaveIntoADirectoryThatCannotBeWrittenReturnsZeroAndChangesNothi
         panel_start_up(p);
         for (int i = 0; i < PROGRAM_SIZE; ++i)
             p.program_state.program[i] = static_cast<uint8_t>(i);
-        host.type("prog\r");
+        host.type("prog\rx");
         CHILD_CHECK(save_program(p.program_state) == 0); // over the old file
-        host.type("new\r");
+        host.type("new\rx");
         CHILD_CHECK(save_program(p.program_state) == 0); // a new file
         CHILD_CHECK(write_program_file("PROG.MKC", p.program_state) == 0);
         panel_shut_down();

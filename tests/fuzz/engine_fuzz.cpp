@@ -1,9 +1,11 @@
 // The engine on an arbitrary calculator state: any program bytes, registers
 // with NaN, infinities and huge values, any pc, a valid return depth, any
-// entry position and switch values, the ППЗУ store open or not. The state is
-// run for a bounded number of steps three ways (single steps, sliced runs,
-// one whole run when it ends within the bound); they must agree exactly, and
-// the invariants the rest of the program relies on must hold afterwards.
+// entry position and switch values, the ППЗУ store open or not, now and then
+// a ППЗУ read that fits, so that a run changes its own program. The state is
+// run for a bounded number of steps three ways (single steps, sliced runs
+// whose budgets end anywhere, one whole run when it ends within the bound);
+// they must agree exactly, and the invariants the rest of the program relies
+// on must hold afterwards.
 #include "engine/calc_run.h"
 #include "engine/calc_state.h"
 #include "engine/calc_step.h"
@@ -171,6 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t slice_seed = take_u8(in);
     CalcState start;
     take_state(in, start);
+    if ((flags & 16) != 0) {
+        // A ППЗУ read that fits, so that ↑↓ brings new codes into program
+        // memory in the middle of a run, often into cells the run is about to
+        // execute.
+        const uint16_t count = take_u8(in) % 200;
+        const uint16_t address = take_u16(in) % 9000;
+        start.ppzu_mode = PPZU_MODE_READ;
+        start.ppzu_addr = 10000000.0 + address * 1000.0 + count;
+        start.regs[15] = take_u8(in) % (255 - count);
+    }
 
     ppzu_reset();
     ppzu_set_bank((flags & 2) ? 2 : static_cast<int16_t>((flags >> 2) & 3));
@@ -190,11 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     a.state = start;
     a.finished = false;
     a.result = STEP_OK;
+    uint32_t steps_taken = 0;
     for (uint32_t n = 0; n < budget; ++n) {
         if (a.state.pc >= a.state.run_limit) {
             a.finished = true;
             break;
         }
+        ++steps_taken;
         a.result = calc_step(a.state);
         if (a.result != STEP_OK) {
             a.finished = true;
@@ -214,14 +228,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t slice = 1 + slice_seed % 97;
     while (!b.finished && used < budget) {
         uint32_t n = slice < budget - used ? slice : budget - used;
-        b.finished = calc_run_budget(b.state, n, &b.result);
-        if (!b.finished) FUZZ_CHECK(b.result == STEP_OK);
-        used += n;
+        uint32_t done = 0;
+        b.finished = calc_run_budget(b.state, n, &b.result, &done);
+        FUZZ_CHECK(done <= n);
+        if (!b.finished) FUZZ_CHECK(b.result == STEP_OK && done == n);
+        used += done;
         slice = 1 + (slice * 7 + 3) % 131;
     }
     observe(b, store_open);
     check_invariants(start, b.state);
     FUZZ_CHECK(b.finished == a.finished);
+    FUZZ_CHECK(used == steps_taken);
     FUZZ_CHECK(b.result == a.result);
     FUZZ_CHECK(same_state(b.state, a.state));
     FUZZ_CHECK(b.output == a.output);

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -58,13 +57,31 @@ std::string without_trailing_blanks(const std::string& s) {
     return s.substr(0, end);
 }
 
+// CP866 letters in the other case: Latin, Cyrillic and Ё.
+char other_case(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 128 && std::isalpha(u))
+        return static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+    if (u >= 0x80 && u <= 0x8F) return static_cast<char>(u + 0x20);
+    if (u >= 0xA0 && u <= 0xAF) return static_cast<char>(u - 0x20);
+    if (u >= 0x90 && u <= 0x9F) return static_cast<char>(u + 0x50);
+    if (u >= 0xE0 && u <= 0xEF) return static_cast<char>(u - 0x50);
+    if (u == 0xF0 || u == 0xF1) return static_cast<char>(u ^ 1);
+    return c;
+}
+
 std::string toggled_case(std::string s) {
-    for (char& c : s) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 128 && std::isalpha(u))
-            c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
-    }
+    for (char& c : s)
+        c = other_case(c);
     return s;
+}
+
+// Equal CP866 names once letter case is ignored.
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && other_case(a[i]) != b[i]) return false;
+    return true;
 }
 
 std::vector<uint8_t> take_contents(FuzzInput& in) {
@@ -133,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string stem = without_trailing_blanks(typed);
     if (stem.find('.') != std::string::npos) stem.erase(stem.find('.'));
     const std::string wanted = cp866_to_utf8(stem + ".MKC");
-    const std::string variant = toggled_case(wanted);
+    const std::string variant = cp866_to_utf8(toggled_case(stem + ".MKC"));
     const bool placeable = wanted.find('/') == std::string::npos && wanted.size() < 200;
 
     CalcState s;
@@ -175,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const std::string as_typed = cp866_to_utf8(without_trailing_blanks(typed));
                 // Only another letter case of the wanted name: found all the same.
                 if (try_put_file(as_typed, contents) &&
-                    strcasecmp(as_typed.c_str(), wanted.c_str()) == 0)
+                    same_ignoring_case(without_trailing_blanks(typed), stem + ".MKC"))
                     expect = well_formed(contents);
             } else {
                 put_file(wanted, contents);

@@ -137,6 +137,22 @@ TEST_F(CalcKeys, ClickOnTheCloseBoxQuits) {
     EXPECT_FALSE(loop());
 }
 
+// F2 (the window move, which the fixed face refuses) is taken by the
+// keyboard layer; the clicks after it still act at once and in order.
+TEST_F(CalcKeys, ClicksAfterF2ActAtOnceInOrder) {
+    start();
+    host.type_key(KEY_F2);
+    host.mouse_click(48, 10); // 7
+    host.mouse_click(54, 10); // 8
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(p.live_state.x, 78.0);
+    host.type_key(KEY_F2);
+    host.mouse_click(72, 16); // В↑
+    host.mouse_click(66, 13); // +
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(p.live_state.x, 78.0 + 78.0);
+}
+
 TEST_F(CalcKeys, ClickOnCSlashPStopsARunawayProgram) {
     start();
     ASSERT_TRUE(keys("FESL0F\\B")); // В↑, БП 00

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -270,13 +271,61 @@ TEST_F(KeyLoop, CSlashPStopsARunawayProgram) {
     EXPECT_GT(count(), before);
 }
 
-TEST_F(KeyLoop, EscStopsARunawayProgramAndQuits) {
+TEST_F(KeyLoop, EscStopsARunawayProgramAndKeepsEverything) {
     start();
     program(RUNAWAY);
-    host.type("G");
-    host.type_key(KEY_ESC);
-    EXPECT_FALSE(loop());
-    EXPECT_GT(p.live_state.x, 0.0);
+    ASSERT_TRUE(keys("5M3G\x1b")); // R3 = 5, run, Esc
+    EXPECT_GT(std::max(p.live_state.x, p.live_state.y), 100.0);
+    EXPECT_EQ(p.live_state.regs[3], 5.0);
+    EXPECT_EQ(p.program_state.program[2], 0x51);
+    EXPECT_EQ(p.live_state.program[2], 0x51);
+    // Esc with no run going quits, as ever.
+    EXPECT_FALSE(keys("\x1b"));
+}
+
+// A stop by key ends number entry as a С/П code does: the run below is
+// nearly all digits (1, then zeros, then БП 00), so it is almost surely
+// stopped in the middle of a number.
+TEST_F(KeyLoop, AStopByKeyEndsNumberEntry) {
+    start();
+    uint8_t* m = p.program_state.program;
+    m[0] = 0x01;
+    m[200] = 0x51; // БП 00; cells 1 to 199 and 201 are 0
+    for (const char* stop : {"G", "\x1b"}) {
+        ASSERT_TRUE(keys(std::string("G") + stop));
+        const double stopped = p.live_state.x;
+        ASSERT_TRUE(keys("9"));
+        EXPECT_EQ(p.live_state.x, 9.0) << stop;
+        EXPECT_EQ(p.live_state.y, stopped) << stop;
+        ASSERT_TRUE(keys("C")); // Cx, so the next run starts from a clear X
+    }
+}
+
+// ↑↓ keyed in automatic mode moves bytes between the ППЗУ and the program
+// memory, the one that programming mode shows and С/П runs.
+TEST_F(KeyLoop, PpzuKeyWritesAndReadsTheProgramMemory) {
+    start();
+    program("*G");                    // × С/П: 12 50
+    ASSERT_TRUE(keys("10000002AT|")); // А↑ 0000 002, switch on З, ↑↓
+    std::ifstream image("PPZU.MKL", std::ios::binary);
+    char bytes[3] = {};
+    image.read(bytes, 3);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x12);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0x50);
+    EXPECT_EQ(bytes[2], 0);                      // only the two bytes asked for
+    EXPECT_EQ(p.program_state.program[0], 0x12); // the key wrote nothing there
+
+    // Read back into a cleared program memory, at R15 = 3.
+    std::memset(p.program_state.program, 0, PROGRAM_SIZE);
+    ASSERT_TRUE(keys("3M*10000002AT|"));
+    EXPECT_EQ(p.program_state.program[3], 0x12);
+    EXPECT_EQ(p.program_state.program[4], 0x50);
+    EXPECT_EQ(p.program_state.program[0], 0x00);
+    EXPECT_EQ(p.program_state.program[5], 0x00);
+    ASSERT_TRUE(keys("FE>>>>>"));
+    EXPECT_EQ(display(), " 50 12 00       005 ");
+    ASSERT_TRUE(keys("F\\L036S7G")); // from address 03: 6 × 7
+    EXPECT_EQ(p.live_state.x, 42.0);
 }
 
 TEST_F(KeyLoop, KeysTypedDuringARunWaitInOrder) {

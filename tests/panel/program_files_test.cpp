@@ -5,12 +5,14 @@
 #include "forms/form.h"
 #include "input/keyboard.h"
 #include "panel/program_files.h"
+#include "platform/glyphs.h"
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace mk52::test {
@@ -27,18 +29,21 @@ Bytes read_file(const std::string& name) {
 
 void write_file(const std::string& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes program_file(std::size_t steps, uint8_t first) {
     Bytes b = HEADER;
-    for (std::size_t i = 0; i < steps; ++i) b.push_back(static_cast<uint8_t>(first + i));
+    for (std::size_t i = 0; i < steps; ++i)
+        b.push_back(static_cast<uint8_t>(first + i));
     return b;
 }
 
 std::vector<std::string> files_in(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -57,7 +62,8 @@ struct ProgramFiles : PanelTest {
         PanelTest::TearDown();
     }
     void fill_program(uint8_t value) {
-        for (uint8_t& b : prog.program) b = value;
+        for (uint8_t& b : prog.program)
+            b = value;
     }
     // F3 or F4, the name and Return through the key loop.
     void command(int fkey, const std::string& name) {
@@ -69,7 +75,8 @@ struct ProgramFiles : PanelTest {
 };
 
 TEST_F(ProgramFiles, SaveWritesTheHeaderAndAllSteps) {
-    for (int i = 0; i < PROGRAM_SIZE; ++i) prog.program[i] = static_cast<uint8_t>(i * 7);
+    for (int i = 0; i < PROGRAM_SIZE; ++i)
+        prog.program[i] = static_cast<uint8_t>(i * 7);
     std::vector<std::string> face = host.screen_lines();
     command(KEY_F3, "prog");
     face[3] = host.screen_lines()[3]; // the key loop's echo of F3
@@ -78,8 +85,9 @@ TEST_F(ProgramFiles, SaveWritesTheHeaderAndAllSteps) {
     EXPECT_EQ(read_file("PROG.MKC"), expected);
     EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "PROG.MKC"}));
     EXPECT_EQ(host.screen_lines(), face); // the dialog is gone, the face as before
-    EXPECT_EQ(cells(3, 4, 76), std::string(49, '\xB0') + "\xBA \xDA\xC4\xC4\xC4\xC4\xC4\xBF   "
-                                                        "\xDA\xC4\xC4\xC4\xC4\xC4\xBF \xBA \xB0\xB0\xB0\xB0\xB3");
+    EXPECT_EQ(cells(3, 4, 76), std::string(49, '\xB0') +
+                                   "\xBA \xDA\xC4\xC4\xC4\xC4\xC4\xBF   "
+                                   "\xDA\xC4\xC4\xC4\xC4\xC4\xBF \xBA \xB0\xB0\xB0\xB0\xB3");
 }
 
 TEST_F(ProgramFiles, DialogAsksForTheName) {
@@ -121,8 +129,10 @@ TEST_F(ProgramFiles, LoadFillsTheStepsOfTheFileAndKeepsTheRest) {
     prog.x = 4.5;
     write_file("PROG.MKC", program_file(10, 1));
     command(KEY_F4, "prog");
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(prog.program[i], i + 1) << i;
-    for (int i = 10; i < PROGRAM_SIZE; ++i) ASSERT_EQ(prog.program[i], 0xAA) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(prog.program[i], i + 1) << i;
+    for (int i = 10; i < PROGRAM_SIZE; ++i)
+        ASSERT_EQ(prog.program[i], 0xAA) << i;
     EXPECT_EQ(prog.pc, 0);
     EXPECT_EQ(prog.entry_pos, ENTRY_DONE);
     EXPECT_EQ(prog.x, 4.5);
@@ -135,7 +145,8 @@ TEST_F(ProgramFiles, HeaderOnlyFileLoadsAnEmptyProgram) {
     write_file("EMPTY.MKC", HEADER);
     host.type("empty\r");
     EXPECT_EQ(load_program(prog), 1);
-    for (uint8_t b : prog.program) ASSERT_EQ(b, 0x33);
+    for (uint8_t b : prog.program)
+        ASSERT_EQ(b, 0x33);
     EXPECT_EQ(prog.pc, 0);
     EXPECT_EQ(prog.entry_pos, ENTRY_DONE);
 }
@@ -145,15 +156,20 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheProgramAlone) {
     wrong_first[0] = 0x01;
     Bytes wrong_last = program_file(10, 1);
     wrong_last[5] = 0x02;
+    Bytes long_and_wrong = program_file(300, 0);
+    long_and_wrong[1] = 'm';
     struct Case {
         const char* what;
         Bytes contents; // empty: no file at all
+        ProgramFileError why;
     } cases[] = {
-        {"too long", program_file(257, 0)},
-        {"wrong first byte", wrong_first},
-        {"wrong version byte", wrong_last},
-        {"shorter than the header", Bytes(HEADER.begin(), HEADER.begin() + 5)},
-        {"missing", {}},
+        {"too long", program_file(257, 0), ProgramFileError::TooLong},
+        {"too long and no header", long_and_wrong, ProgramFileError::NotProgram},
+        {"wrong first byte", wrong_first, ProgramFileError::NotProgram},
+        {"wrong version byte", wrong_last, ProgramFileError::NotProgram},
+        {"shorter than the header", Bytes(HEADER.begin(), HEADER.begin() + 5),
+         ProgramFileError::NotProgram},
+        {"missing", {}, ProgramFileError::NotFound},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("BAD.MKC");
@@ -162,11 +178,65 @@ TEST_F(ProgramFiles, RefusedFilesLeaveTheProgramAlone) {
         prog.pc = 12;
         prog.entry_pos = 3;
         host.type("bad\r");
+        host.type("x"); // the key that closes the dialog after the failure
         EXPECT_EQ(load_program(prog), 0) << c.what;
-        for (uint8_t b : prog.program) ASSERT_EQ(b, 0x44) << c.what;
+        EXPECT_TRUE(host.script_empty()) << c.what;
+        ProgramFileError why = ProgramFileError::None;
+        EXPECT_EQ(read_program_file("bad", prog, &why), 0) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+        for (uint8_t b : prog.program)
+            ASSERT_EQ(b, 0x44) << c.what;
         EXPECT_EQ(prog.pc, 12) << c.what;
         EXPECT_EQ(prog.entry_pos, 3) << c.what;
     }
+}
+
+// A failed save or load says in the dialog what failed and the file's name,
+// until a key is pressed; the dialog then closes and the face is back.
+TEST_F(ProgramFiles, FailuresAreToldInTheDialogUntilAKey) {
+    write_file("BAD.MKC", Bytes(10, 0x41));
+    write_file("LONG.MKC", program_file(300, 0));
+    std::filesystem::create_directory("DIR.MKC");
+    struct Case {
+        int fkey;
+        const char* typed; // UTF-8
+        const char* line;  // UTF-8
+    } cases[] = {
+        {KEY_F4, "missing", "Файл не найден: MISSING.MKC"},
+        {KEY_F4, "bad.txt", "Это не файл программы: BAD.MKC"},
+        {KEY_F4, "long", "Файл слишком длинный: LONG.MKC"},
+        {KEY_F4, "dir", "Это не обычный файл: DIR.MKC"},
+        {KEY_F3, "dir", "Это не обычный файл: DIR.MKC"},
+        {KEY_F3, "ppzu.mkl", "Это файл ППЗУ: PPZU.MKL"},
+        {KEY_F3, "   ", "Не указано имя файла"},
+        {KEY_F3, "нет/prog", "Нет такого каталога: нет/PROG.MKC"},
+    };
+    const std::vector<std::string> face = host.screen_lines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string line = utf8_to_cp866(c.line);
+        bool looked = false;
+        // Where the program waits for the key that closes the dialog.
+        host.when_waiting([&] {
+            looked = true;
+            EXPECT_EQ(cells(5, 3, static_cast<int>(line.size()) + 1), line + " ");
+            EXPECT_EQ(host.attribute_at(5, 3), 0x4F);
+            EXPECT_NE(host.screen_lines()[1].find(c.fkey == KEY_F3 ? "Запись" : "Считывание"),
+                      std::string::npos);
+            host.type("7");
+        });
+        host.type_key(c.fkey);
+        host.type_utf8(c.typed);
+        host.type("\r");
+        ASSERT_TRUE(loop());
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(p.live_state.x, 0.0); // the key only closed the dialog
+        std::vector<std::string> now = host.screen_lines();
+        now[3] = face[3]; // the key echo
+        EXPECT_EQ(now, face);
+    }
+    EXPECT_EQ(read_file("BAD.MKC"), Bytes(10, 0x41));
+    EXPECT_TRUE(std::filesystem::is_directory("DIR.MKC"));
 }
 
 TEST_F(ProgramFiles, EscInTheFieldCancelsWithoutTouchingFiles) {
@@ -188,10 +258,19 @@ TEST_F(ProgramFiles, LoadFindsANameInAnotherLetterCase) {
     command(KEY_F4, "prog");
     EXPECT_EQ(prog.program[0], 0x70);
     EXPECT_EQ(prog.program[1], 0x71);
+    // Cyrillic letters fold too, Ё among them.
+    for (auto [saved, typed] : {std::pair{"проба.MKC", "ПРОБА"}, {"ЁЛКА.mkc", "ёлка"}}) {
+        write_file(saved, program_file(1, 0x31));
+        fill_program(0);
+        host.type_utf8(typed);
+        host.type("\r");
+        EXPECT_EQ(load_program(prog), 1) << typed;
+        EXPECT_EQ(prog.program[0], 0x31) << typed;
+    }
     // Two candidates: no guessing.
     write_file("Prog.mkc", program_file(2, 0x20));
     fill_program(0);
-    host.type("prog\r");
+    host.type("prog\rx");
     EXPECT_EQ(load_program(prog), 0);
     EXPECT_EQ(prog.program[0], 0);
 }
@@ -207,12 +286,22 @@ TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
     rlimit small = saved;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string told;
+    host.when_waiting([&] {
+        told = cells(5, 3, 28);
+        host.type("x");
+    });
+    host.type_key(KEY_F3);
     host.type("prog\r");
-    const int16_t result = save_program(prog);
+    ASSERT_TRUE(loop());
+    ProgramFileError why = ProgramFileError::None;
+    const int16_t result = write_program_file("prog", prog, &why);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
+    EXPECT_EQ(told, utf8_to_cp866("Нет места на диске: PROG.MKC"));
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(why, ProgramFileError::NoSpace);
     EXPECT_EQ(read_file("PROG.MKC"), old);
     EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "PROG.MKC"}));
     // With room again the same save replaces it.
@@ -236,7 +325,7 @@ TEST_F(ProgramFiles, CyrillicNameBecomesAUtf8FileName) {
 }
 
 TEST_F(ProgramFiles, ABlankNameIsNotSaved) {
-    host.type("\r");
+    host.type("\rx");
     EXPECT_EQ(save_program(prog), 0);
     EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL"}));
 }

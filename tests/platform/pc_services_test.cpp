@@ -74,6 +74,30 @@ TEST(VideoMemory, AccessIsClippedToTheSegment) {
     EXPECT_EQ(video_peek(0x1234, 0), 0);
 }
 
+TEST(VideoMemory, WriteCountChangesWithEveryWriteAndReset) {
+    HeadlessHost h;
+    const uint8_t cell[2] = {'A', 0x1E};
+    uint32_t seen = video_display_writes();
+    video_peek(VIDEO_SEGMENT_COLOUR, 0);
+    uint8_t back[2];
+    video_read(VIDEO_SEGMENT_COLOUR, 0, back, 2);
+    EXPECT_EQ(video_display_writes(), seen); // looking changes nothing
+    struct Case {
+        const char* what;
+        void (*change)(const uint8_t*);
+    } cases[] = {
+        {"poke", [](const uint8_t* c) { video_poke(VIDEO_SEGMENT_COLOUR, 10, c[0]); }},
+        {"write", [](const uint8_t* c) { video_write(VIDEO_SEGMENT_COLOUR, 20, c, 2); }},
+        {"mono write", [](const uint8_t* c) { video_write(VIDEO_SEGMENT_MONO, 20, c, 2); }},
+        {"reset", [](const uint8_t*) { machine_reset(MachineConfig{}); }},
+    };
+    for (const Case& c : cases) {
+        c.change(cell);
+        EXPECT_NE(video_display_writes(), seen) << c.what;
+        seen = video_display_writes();
+    }
+}
+
 TEST(BiosVideo, BlankAreaAndCursor) {
     HeadlessHost h;
     bios_scroll_blank(2, 3, 2, 80, 0x4F); // right 80 is clipped to 79

@@ -1,5 +1,8 @@
 #include "window_fixture.h"
 
+#include <string>
+#include <utility>
+
 namespace mk52 {
 namespace {
 
@@ -140,9 +143,16 @@ TEST_F(WindowTest, OutputWithNoWindowGoesStraightToTheDisplay) {
     EXPECT_EQ(text_at(3, 78, 2), "xy");
     EXPECT_EQ(text_at(4, 0, 1), "z");
     EXPECT_EQ(host().attribute_at(4, 0), 7);
-    win_goto(40, -3); // anywhere: the next character still lands on the screen
-    win_putc('W', 7);
-    EXPECT_EQ(host().char_at(15, 77), 'W');
+    // Off the screen, where the parked cursor stands among others, nothing is
+    // written anywhere and the cursor stays.
+    const std::string before = host().screen_text();
+    for (auto [row, col] : {std::pair{25, 81}, {40, -3}, {-1, 0}, {0, 80}}) {
+        win_goto(static_cast<int16_t>(row), static_cast<int16_t>(col));
+        win_putc('W', 7);
+        EXPECT_EQ(host().screen_text(), before) << row << "," << col;
+        EXPECT_EQ(output_state().screen_row, row);
+        EXPECT_EQ(output_state().screen_col, col);
+    }
     EXPECT_EQ(win_putc_in(1, 'x', 7), -1);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/mouse_driver.h"
 #include "platform/video_memory.h"
 
+#include <utility>
+
 namespace mk52 {
 
 HeadlessHost::HeadlessHost(const MachineConfig& config) {
@@ -107,6 +109,15 @@ void HeadlessHost::wait_input(int32_t timeout_ms) {
         script_.pop_front();
         deliver(it);
         return;
+    }
+    if (timeout_ms < 0 && when_waiting_) {
+        const std::function<void()> look = std::move(when_waiting_);
+        when_waiting_ = nullptr;
+        look();
+        if (!script_.empty()) {
+            wait_input(timeout_ms);
+            return;
+        }
     }
     if (timeout_ms < 0 || (unattended_ && fallback_key_ >= 0)) {
         if (fallback_key_ >= 0) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ class HeadlessHost final : public Host {
     // exhausted gets the fallback key too; so a program that never ends is
     // still stopped by the fallback key, as a user would stop it.
     void set_unattended(bool on) { unattended_ = on; }
+    // Called once, the first time the program waits for input without a
+    // time limit while the script is empty: a test looks at the screen the
+    // program waits on there, and what it types is read next, so the
+    // program goes on from where it waited.
+    void when_waiting(std::function<void()> look) { when_waiting_ = std::move(look); }
 
     // --- Observations ---
     // The displayed 25 x 80 cells decoded to UTF-8, one string per row.
@@ -116,6 +122,7 @@ class HeadlessHost final : public Host {
     uint32_t tone_hz_ = 0;
     uint32_t tone_start_ = 0;
     int fallback_key_ = -1;
+    std::function<void()> when_waiting_;
     bool unattended_ = false;
 };
 

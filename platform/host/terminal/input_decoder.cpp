@@ -1,6 +1,7 @@
 #include "platform/host/terminal/input_decoder.h"
 
 #include "platform/glyphs.h"
+#include "platform/host/pc_keys.h"
 
 #include <cstring>
 
@@ -9,15 +10,8 @@ namespace mk52 {
 namespace {
 
 constexpr int16_t ext(uint8_t scan) {
-    return static_cast<int16_t>(0x100 | scan);
+    return pc_extended(scan);
 }
-
-constexpr int16_t SCAN_F1 = 0x3B;
-constexpr int16_t SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B;
-constexpr int16_t SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51;
-constexpr int16_t SCAN_INS = 0x52, SCAN_DEL = 0x53, SCAN_CTRL_END = 0x75, SCAN_CTRL_HOME = 0x77;
-constexpr int16_t SCAN_SHIFT_TAB = 0x0F;
-constexpr int16_t SCAN_CTRL_AT = 0x03; // Ctrl+2 / Ctrl+Space: the PC gives 0 then 3
 
 enum class Parse { Incomplete, Done };
 
@@ -56,12 +50,8 @@ void plain_byte(std::vector<TermEvent>& out, uint8_t b) {
         key(out, b);
 }
 
-// Home/End with Ctrl become the PC's Ctrl+Home/Ctrl+End; other modifiers
-// leave the key as it is.
 int16_t with_ctrl(int16_t scan, bool ctrl) {
-    if (ctrl && scan == SCAN_HOME) return SCAN_CTRL_HOME;
-    if (ctrl && scan == SCAN_END) return SCAN_CTRL_END;
-    return scan;
+    return scan < 0 ? scan : pc_with_ctrl(static_cast<uint8_t>(scan), ctrl);
 }
 
 // The number keys "ESC [ n ~" (and rxvt's ^ $ @ finals).
@@ -341,17 +331,8 @@ Parse parse_utf8(const uint8_t* b, std::size_t n, std::vector<TermEvent>& out, s
 // PC gives Alt with a letter or digit as an extended key; with anything else
 // the key comes as it is. Never Esc: Alt+key must not quit.
 void alt_key(std::vector<TermEvent>& out, uint8_t b) {
-    static const uint8_t letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (b >= 'a' && b <= 'z')
-        key(out, ext(letter_scan[b - 'a']));
-    else if (b >= 'A' && b <= 'Z')
-        key(out, ext(letter_scan[b - 'A']));
-    else if (b >= '1' && b <= '9')
-        key(out, ext(static_cast<uint8_t>(0x78 + (b - '1'))));
-    else if (b == '0')
-        key(out, ext(0x81));
+    if (pc_alt_scan(b) != 0)
+        key(out, ext(pc_alt_scan(b)));
     else if (b >= 0x80)
         return; // Alt with a character of several bytes: dropped with it
     else

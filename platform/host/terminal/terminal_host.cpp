@@ -145,9 +145,17 @@ int deliver_mouse(const TermEvent& e) {
 // the release after its look at the press.
 bool deliver_events() {
     bool delivered = false;
+    bool refused = false;
     std::size_t i = 0;
     for (; i < term.events.size(); ++i) {
         const TermEvent& e = term.events[i];
+        // While the size notice hides the face, what is typed or clicked
+        // would act on a face nobody sees: it is thrown away, with the bell
+        // for keys. Esc still reaches the program, so it can be left.
+        if (screen_too_small() && !(e.kind == TermEvent::Kind::Key && e.key == 27)) {
+            if (e.kind == TermEvent::Kind::Key) refused = true;
+            continue;
+        }
         if (e.kind == TermEvent::Kind::Key) {
             deliver_key(e.key);
             delivered = true;
@@ -161,6 +169,7 @@ bool deliver_events() {
         }
     }
     term.events.erase(term.events.begin(), term.events.begin() + static_cast<long>(i));
+    if (refused) screen_bell(); // once for the batch: a paste is one mistake
     return delivered;
 }
 
@@ -369,6 +378,17 @@ int terminal_open(const MachineConfig& config) {
             return 1;
         }
         term.in_fd = term.out_fd = term.own_fd;
+    }
+    // A terminal the face cannot be drawn on is refused before anything is
+    // sent to it or its modes are touched.
+    std::string refusal = terminal_refusal(term.out_fd);
+    if (!refusal.empty()) {
+        const char* type = std::getenv("TERM");
+        std::fprintf(stderr, "mk52: cannot use this terminal (TERM=%s): %s\n", type ? type : "",
+                     refusal.c_str());
+        if (term.own_fd >= 0) ::close(term.own_fd);
+        term.own_fd = -1;
+        return 1;
     }
     // Any terminal on descriptor 1 is taken for the one the face is on: text
     // written to it straight would land on the face.

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
-#include <termios.h>
 #include <string>
+#include <termios.h>
 #include <vector>
 
 namespace mk52 {
+
+// --- terminal_type.cpp: whether the terminal can show the face ---
+// Why the terminal on out_fd (of type $TERM) cannot show the face, or empty
+// when it can. Looks only at the terminal's description: nothing is sent.
+std::string terminal_refusal(int out_fd);
 
 // --- terminal_screen.cpp: drawing with ncursesw ---
 // Starts curses on the terminal's descriptors. Returns false when the
@@ -19,6 +24,8 @@ void screen_close(); // leaves curses (idempotent)
 void screen_present(const std::vector<std::string>& log_lines, uint32_t log_generation);
 // The terminal's size changed to rows x columns: redraw everything.
 void screen_resize(int rows, int columns);
+// The terminal is too small for the face: the size notice is shown instead.
+bool screen_too_small();
 void screen_bell();
 // Back from a suspension: the program's screen and mouse reporting again, and
 // everything redrawn.

@@ -27,6 +27,10 @@ enum class ColourMode : uint8_t { None, Eight, Sixteen, Palette256 };
 
 constexpr uint32_t CELL_UNKNOWN = 0xFFFFFFFFu;
 
+// The last screen row is only the bottom line of the title frame: a terminal
+// one row short (80 x 24, the usual default size) shows the face without it.
+constexpr int MIN_ROWS = SCREEN_ROWS - 1;
+
 struct ScreenState {
     SCREEN* screen = nullptr;
     FILE* out = nullptr;
@@ -36,7 +40,11 @@ struct ScreenState {
     bool palette_set = false;     // the terminal's 16 colours were set to the VGA ones
     wchar_t glyph[256] = {};      // what each byte is drawn as
     uint32_t shown[SCREEN_ROWS * SCREEN_COLUMNS] = {};
-    bool too_small = false;
+    // The video write count when shown was last compared, and whether shown
+    // still holds the cells of that moment: while both hold, a present skips
+    // the comparison (a running program looks at the keyboard often).
+    uint32_t video_writes_shown = 0;
+    bool shown_current = false;
     bool notice_shown = false;
     int cursor = -2; // curs_set state last sent
     int cursor_row = -1, cursor_column = -1;
@@ -151,6 +159,7 @@ void draw_cell(int row, int column, uint8_t ch, uint8_t attr) {
 void invalidate() {
     for (uint32_t& c : state.shown)
         c = CELL_UNKNOWN;
+    state.shown_current = false;
     state.log_shown = 0xFFFFFFFFu;
     state.cursor = -2;
 }
@@ -179,8 +188,8 @@ void show_notice() {
     char size[64];
     std::snprintf(size, sizeof size, "This one is %d x %d.", COLS, LINES);
     const char* lines[] = {
-        "mk52 needs a terminal of at least 80 x 25.",
-        "Нужен терминал не меньше 80 × 25.",
+        "mk52 needs a terminal of at least 80 x 24.",
+        "Нужен терминал не меньше 80 × 24.",
         "",
         "Please make the window larger.",
         size,
@@ -259,6 +268,10 @@ std::string terminfo(const char* name) {
 
 } // namespace
 
+bool screen_too_small() {
+    return state.screen != nullptr && (LINES < MIN_ROWS || COLS < SCREEN_COLUMNS);
+}
+
 bool screen_open(int in_fd, int out_fd) {
     state = ScreenState{};
     state.out = fdopen(dup(out_fd), "w");
@@ -307,8 +320,7 @@ void screen_close() {
 
 void screen_present(const std::vector<std::string>& log_lines, uint32_t log_generation) {
     if (state.screen == nullptr) return;
-    state.too_small = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
-    if (state.too_small) {
+    if (screen_too_small()) {
         if (!state.notice_shown) show_notice();
         state.notice_shown = true;
         return;
@@ -319,13 +331,19 @@ void screen_present(const std::vector<std::string>& log_lines, uint32_t log_gene
         invalidate();
     }
     bool changed = false;
-    const uint8_t* cells = video_display_cells();
-    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
-        uint32_t v = static_cast<uint32_t>(cells[2 * i] | (cells[2 * i + 1] << 8));
-        if (v == state.shown[i]) continue;
-        state.shown[i] = v;
-        draw_cell(i / SCREEN_COLUMNS, i % SCREEN_COLUMNS, cells[2 * i], cells[2 * i + 1]);
-        changed = true;
+    const int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
+    const uint32_t writes = video_display_writes();
+    if (!state.shown_current || writes != state.video_writes_shown) {
+        const uint8_t* cells = video_display_cells();
+        for (int i = 0; i < rows * SCREEN_COLUMNS; ++i) {
+            uint32_t v = static_cast<uint32_t>(cells[2 * i] | (cells[2 * i + 1] << 8));
+            if (v == state.shown[i]) continue;
+            state.shown[i] = v;
+            draw_cell(i / SCREEN_COLUMNS, i % SCREEN_COLUMNS, cells[2 * i], cells[2 * i + 1]);
+            changed = true;
+        }
+        state.video_writes_shown = writes;
+        state.shown_current = true;
     }
     if (log_generation != state.log_shown) {
         state.log_shown = log_generation;
@@ -334,7 +352,7 @@ void screen_present(const std::vector<std::string>& log_lines, uint32_t log_gene
     }
     uint8_t row = 0, column = 0;
     bios_get_cursor(row, column);
-    int visible = bios_cursor_visible() && row < SCREEN_ROWS && column < SCREEN_COLUMNS ? 1 : 0;
+    int visible = bios_cursor_visible() && row < rows && column < SCREEN_COLUMNS ? 1 : 0;
     if (visible != state.cursor) {
         curs_set(visible);
         state.cursor = visible;

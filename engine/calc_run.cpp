@@ -1,0 +1,495 @@
+// The run loops: a threaded interpreter over the decoded program. Every
+// decoded address holds the entry of its handler, and every handler ends by
+// jumping straight to the next address's entry, so that each code's jump is
+// predicted on its own. The stack, X1, pc and the entry position live in
+// locals for the whole run; the registers and everything else stay in the
+// state.
+//
+// A handler does exactly what calc_step does for its code, or, where a case
+// is unusual (a zero divisor, a full return stack, a register index out of
+// range, a fraction digit), hands the code unchanged to calc_step, which
+// stays the one reference for what every code does. It decides before it
+// changes anything, so that calc_step starts from the state the step would
+// have had.
+#include "engine/calc_run.h"
+
+#include "engine/angles.h"
+#include "engine/calc_step.h"
+#include "engine/decoded_program.h"
+#include "engine/indirect_target.h"
+
+#include <cmath>
+
+namespace mk52 {
+
+namespace {
+
+// The decoded form of the program last run on this thread. CalcState is a
+// plain record that anyone may write, so the decoded form is not trusted
+// across calls: every run compares it with program memory first (256 bytes,
+// a small part of a slice) and decodes again when they differ.
+thread_local DecodedProgram decoded_cache;
+
+// Runs at most left steps of s from its pc, counting them off left. The
+// result of the last step; STEP_OK also when the run reached its limit or
+// left ran out.
+StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
+    static const void* const HANDLERS[OP_KIND_COUNT] = {
+        &&op_general,
+        &&op_at_limit,
+        &&op_beyond,
+        &&op_digit,
+        &&op_negate,
+        &&op_clear_x,
+        &&op_enter,
+        &&op_last_x,
+        &&op_add,
+        &&op_subtract,
+        &&op_multiply,
+        &&op_divide,
+        &&op_swap,
+        &&op_pi,
+        &&op_sqrt,
+        &&op_square,
+        &&op_reciprocal,
+        &&op_rotate,
+        &&op_nothing,
+        &&op_set_ppzu_addr,
+        &&op_abs,
+        &&op_sign,
+        &&op_int_part,
+        &&op_frac_part,
+        &&op_max,
+        &&op_store,
+        &&op_recall,
+        &&op_stop,
+        &&op_goto,
+        &&op_return,
+        &&op_call,
+        &&op_if_nonzero,
+        &&op_if_not_negative,
+        &&op_if_negative,
+        &&op_if_zero,
+        &&op_loop,
+        &&op_loop_self,
+        &&op_igoto_dec,
+        &&op_igoto_inc,
+        &&op_igoto_keep,
+        &&op_icall_dec,
+        &&op_icall_inc,
+        &&op_icall_keep,
+        &&op_iif_nonzero_dec,
+        &&op_iif_nonzero_inc,
+        &&op_iif_nonzero_keep,
+        &&op_iif_not_negative_dec,
+        &&op_iif_not_negative_inc,
+        &&op_iif_not_negative_keep,
+        &&op_iif_negative_dec,
+        &&op_iif_zero_dec,
+        &&op_istore,
+        &&op_irecall,
+    };
+
+    DecodedProgram& d = decoded_cache;
+    if (!decoded_matches(d, s)) decode_program(d, s, HANDLERS);
+    const DecodedOp* const ops = d.ops;
+    double* const regs = s.regs;
+
+    uint32_t pc = s.pc;
+    const DecodedOp* op = nullptr; // the code at pc, while pc is within the table
+    double x = s.x;
+    double y = s.y;
+    double z = s.z;
+    double t = s.t;
+    double x1 = s.x1;
+    int entry = s.entry_pos;
+    const uint32_t limit = s.run_limit;
+    uint64_t left = steps_left;
+    StepResult result = STEP_OK; // set only on the way out
+
+    // To the next step, the one at op.
+#define MK52_NEXT()                                                                                \
+    do {                                                                                           \
+        if (__builtin_sub_overflow(left, 1, &left)) goto out_of_steps;                             \
+        goto * op->handler;                                                                        \
+    } while (0)
+    // To the next step at an address that may lie anywhere.
+#define MK52_GO_ANY(address)                                                                       \
+    do {                                                                                           \
+        pc = (address);                                                                            \
+        if (pc > PROGRAM_SIZE) goto op_far;                                                        \
+        op = &ops[pc];                                                                             \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_LIFT()                                                                                \
+    do {                                                                                           \
+        t = z;                                                                                     \
+        z = y;                                                                                     \
+        y = x;                                                                                     \
+    } while (0)
+#define MK52_DROP()                                                                                \
+    do {                                                                                           \
+        y = z;                                                                                     \
+        z = t;                                                                                     \
+    } while (0)
+    // Codes of groups 1 and above end number entry.
+#define MK52_ONE(body)                                                                             \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        body;                                                                                      \
+        ++op;                                                                                      \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_BINARY(expr)                                                                          \
+    MK52_ONE({                                                                                     \
+        x1 = x;                                                                                    \
+        x = (expr);                                                                                \
+        MK52_DROP();                                                                               \
+    })
+#define MK52_UNARY_X1(expr)                                                                        \
+    MK52_ONE({                                                                                     \
+        x1 = x;                                                                                    \
+        x = (expr);                                                                                \
+    })
+    // Direct conditional jump: straight on past the operand when go_on.
+#define MK52_IF(go_on)                                                                             \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        op = (go_on) ? op + 2 : op->target;                                                        \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_DEC(r) regs[r] -= 1.0
+#define MK52_INC(r) regs[r] += 1.0
+#define MK52_KEEP(r) (void)(r)
+    // Indirect conditional jump: the target from R[r] before its change.
+#define MK52_IIF(go_on, change)                                                                    \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        const int r = op->reg;                                                                     \
+        const uint32_t target = indirect_target(regs[r]);                                          \
+        change(r);                                                                                 \
+        if (go_on) {                                                                               \
+            ++op;                                                                                  \
+            MK52_NEXT();                                                                           \
+        }                                                                                          \
+        MK52_GO_ANY(target);                                                                       \
+    } while (0)
+#define MK52_ICALL(change)                                                                         \
+    do {                                                                                           \
+        const int depth = s.ret_depth;                                                             \
+        if (depth < 0 || depth >= RETURN_STACK_DEPTH) goto op_general;                             \
+        entry = ENTRY_DONE;                                                                        \
+        const int r = op->reg;                                                                     \
+        const uint32_t target = indirect_target(regs[r]);                                          \
+        s.ret_stack[depth] = op->addr;                                                             \
+        s.ret_depth = static_cast<int16_t>(depth + 1);                                             \
+        change(r);                                                                                 \
+        MK52_GO_ANY(target);                                                                       \
+    } while (0)
+
+    MK52_GO_ANY(pc);
+
+op_general : {
+    // The reference step, on the state as the run has it so far.
+    const uint32_t at = op->addr;
+    s.pc = static_cast<uint16_t>(at);
+    s.x = x;
+    s.y = y;
+    s.z = z;
+    s.t = t;
+    s.x1 = x1;
+    s.entry_pos = static_cast<int16_t>(entry);
+    const StepResult r = calc_step(s);
+    pc = s.pc;
+    x = s.x;
+    y = s.y;
+    z = s.z;
+    t = s.t;
+    x1 = s.x1;
+    entry = s.entry_pos;
+    if (r != STEP_OK) {
+        result = r;
+        goto done_pc;
+    }
+    // ↑↓ may have read ППЗУ bytes into program memory, even into the cell
+    // being run: the decoded form follows them.
+    if (at < PROGRAM_SIZE && d.program[at] == 0x2C && !decoded_matches(d, s))
+        decode_program(d, s, HANDLERS);
+    MK52_GO_ANY(pc);
+}
+op_at_limit:
+    ++left; // no step was taken here
+    pc = op->addr;
+    goto done_pc;
+op_beyond:
+    // A step past program memory is refused; pc stays.
+    pc = op->addr;
+    result = STEP_BAD_CODE;
+    goto done_pc;
+op_far:
+    // pc beyond the decoded addresses: the run ends there or, below the
+    // limit, the step there is refused.
+    if (pc >= limit) goto done_pc;
+    if (left == 0) goto done_pc;
+    --left;
+    result = STEP_BAD_CODE;
+    goto done_pc;
+
+op_digit:
+    // Digits of the integer part; the point and fraction digits go to
+    // calc_step.
+    if (entry > 0 && entry != ENTRY_DONE) goto op_general;
+    if (entry == ENTRY_DONE) {
+        MK52_LIFT();
+        x = 0.0;
+    }
+    entry = 0;
+    x = x * 10.0 + op->arg;
+    ++op;
+    MK52_NEXT();
+op_negate:
+    MK52_ONE(x = -x);
+op_clear_x:
+    MK52_ONE(x = 0.0);
+op_enter:
+    MK52_ONE(MK52_LIFT());
+op_last_x:
+    MK52_ONE({
+        MK52_LIFT();
+        x = x1;
+    });
+op_add:
+    MK52_BINARY(x + y);
+op_subtract:
+    MK52_BINARY(y - x);
+op_multiply:
+    MK52_BINARY(x * y);
+op_divide:
+    if (x == 0.0) goto op_general;
+    MK52_BINARY(y / x);
+op_swap:
+    MK52_ONE({
+        const double old = x;
+        x = y;
+        y = old;
+    });
+op_pi:
+    MK52_ONE(x = PI_CONSTANT);
+op_sqrt:
+    if (x < 0.0) goto op_general;
+    MK52_ONE(x = std::sqrt(x));
+op_square:
+    MK52_ONE(x = x * x);
+op_reciprocal:
+    if (x == 0.0) goto op_general;
+    MK52_ONE(x = 1.0 / x);
+op_rotate:
+    MK52_ONE({
+        x1 = x;
+        const double old = x;
+        x = y;
+        y = z;
+        z = t;
+        t = old;
+    });
+op_nothing:
+    MK52_ONE((void)0);
+op_set_ppzu_addr:
+    MK52_ONE(s.ppzu_addr = x);
+op_abs:
+    MK52_UNARY_X1(std::fabs(x));
+op_sign:
+    MK52_UNARY_X1(x >= 0.0 ? 1.0 : -1.0);
+op_int_part:
+    MK52_UNARY_X1(std::floor(x));
+op_frac_part:
+    MK52_UNARY_X1(x - std::floor(x));
+op_max:
+    MK52_ONE({
+        if (y > x) {
+            x1 = x;
+            x = y;
+        }
+    });
+op_store:
+    MK52_ONE(regs[op->reg] = x);
+op_recall:
+    MK52_ONE({
+        MK52_LIFT();
+        x = regs[op->reg];
+    });
+
+op_stop:
+    entry = ENTRY_DONE;
+    pc = op->addr + 1u;
+    result = STEP_STOP;
+    goto done_pc;
+op_goto:
+    entry = ENTRY_DONE;
+    op = op->target;
+    MK52_NEXT();
+op_return : {
+    const int depth = s.ret_depth;
+    if (depth < 0 || depth > RETURN_STACK_DEPTH) goto op_general;
+    entry = ENTRY_DONE;
+    if (depth == 0) {
+        op = &ops[2];
+        MK52_NEXT();
+    }
+    s.ret_depth = static_cast<int16_t>(depth - 1);
+    MK52_GO_ANY((static_cast<uint32_t>(s.ret_stack[depth - 1]) + 1) & 0xFFFFu);
+}
+op_call : {
+    const int depth = s.ret_depth;
+    if (depth < 0 || depth >= RETURN_STACK_DEPTH) goto op_general;
+    entry = ENTRY_DONE;
+    s.ret_stack[depth] = static_cast<uint16_t>(op->addr + 1);
+    s.ret_depth = static_cast<int16_t>(depth + 1);
+    op = op->target;
+    MK52_NEXT();
+}
+op_if_nonzero:
+    MK52_IF(x != 0.0);
+op_if_not_negative:
+    MK52_IF(x >= 0.0);
+op_if_negative:
+    MK52_IF(x < 0.0);
+op_if_zero:
+    MK52_IF(x == 0.0);
+op_loop : {
+    entry = ENTRY_DONE;
+    double& counter = regs[op->reg];
+    const double v = counter;
+    if (v > 1.0) {
+        counter = v - 1.0;
+        op = op->target;
+    } else {
+        counter = 0.0;
+        op += 2;
+    }
+    MK52_NEXT();
+}
+op_loop_self : {
+    // Jumping to itself, the loop changes nothing but its counter until it
+    // ends: the repetitions count down here, each one a step.
+    entry = ENTRY_DONE;
+    double& counter = regs[op->reg];
+    double v = counter;
+    if (v > 1.0) {
+        v -= 1.0;
+        uint64_t n = left;
+        while (n > 0 && v > 1.0) {
+            v -= 1.0;
+            --n;
+        }
+        left = n;
+        counter = v;
+        MK52_NEXT(); // op stays
+    }
+    counter = 0.0;
+    op += 2;
+    MK52_NEXT();
+}
+
+op_igoto_dec:
+    MK52_IIF(false, MK52_DEC);
+op_igoto_inc:
+    MK52_IIF(false, MK52_INC);
+op_igoto_keep:
+    MK52_IIF(false, MK52_KEEP);
+op_icall_dec:
+    MK52_ICALL(MK52_DEC);
+op_icall_inc:
+    MK52_ICALL(MK52_INC);
+op_icall_keep:
+    MK52_ICALL(MK52_KEEP);
+op_iif_nonzero_dec:
+    MK52_IIF(x != 0.0, MK52_DEC);
+op_iif_nonzero_inc:
+    MK52_IIF(x != 0.0, MK52_INC);
+op_iif_nonzero_keep:
+    MK52_IIF(x != 0.0, MK52_KEEP);
+op_iif_not_negative_dec:
+    MK52_IIF(x >= 0.0, MK52_DEC);
+op_iif_not_negative_inc:
+    MK52_IIF(x >= 0.0, MK52_INC);
+op_iif_not_negative_keep:
+    MK52_IIF(x >= 0.0, MK52_KEEP);
+op_iif_negative_dec:
+    MK52_IIF(x < 0.0, MK52_DEC);
+op_iif_zero_dec:
+    MK52_IIF(x == 0.0, MK52_DEC);
+op_istore : {
+    // The decremented R[r] must be a register number; otherwise calc_step
+    // refuses the code.
+    const int r = op->reg;
+    const double v = regs[r] - 1.0;
+    if (!(v >= 0.0 && v <= 15.0)) goto op_general;
+    entry = ENTRY_DONE;
+    regs[r] = v;
+    regs[static_cast<int>(v)] = x;
+    ++op;
+    MK52_NEXT();
+}
+op_irecall : {
+    const int r = op->reg;
+    const double v = regs[r] - 1.0;
+    if (!(v >= 0.0 && v <= 15.0)) goto op_general;
+    entry = ENTRY_DONE;
+    MK52_LIFT();
+    regs[r] = v;
+    x = regs[static_cast<int>(v)];
+    ++op;
+    MK52_NEXT();
+}
+
+#undef MK52_NEXT
+#undef MK52_GO_ANY
+#undef MK52_LIFT
+#undef MK52_DROP
+#undef MK52_ONE
+#undef MK52_BINARY
+#undef MK52_UNARY_X1
+#undef MK52_IF
+#undef MK52_DEC
+#undef MK52_INC
+#undef MK52_KEEP
+#undef MK52_IIF
+#undef MK52_ICALL
+
+out_of_steps:
+    left = 0;
+    pc = op->addr;
+done_pc:
+    steps_left = left;
+    s.pc = static_cast<uint16_t>(pc);
+    s.x = x;
+    s.y = y;
+    s.z = z;
+    s.t = t;
+    s.x1 = x1;
+    s.entry_pos = static_cast<int16_t>(entry);
+    return result;
+}
+
+} // namespace
+
+StepResult calc_run(CalcState& s) {
+    // A run has no step limit; the count only says when to look again.
+    for (;;) {
+        uint64_t left = UINT64_MAX;
+        const StepResult r = run_decoded(s, left);
+        if (r != STEP_OK || s.pc >= s.run_limit) return r;
+    }
+}
+
+bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result, uint32_t* steps) {
+    uint64_t left = max_steps;
+    const StepResult r = run_decoded(s, left);
+    const bool finished = r != STEP_OK || s.pc >= s.run_limit;
+    if (result != nullptr) *result = r;
+    if (steps != nullptr) *steps = static_cast<uint32_t>(max_steps - left);
+    return finished;
+}
+
+} // namespace mk52

@@ -1,0 +1,179 @@
+#include "engine/decoded_program.h"
+
+#include <cstring>
+
+namespace mk52 {
+
+namespace {
+
+DecodedOp op(OpKind kind, uint32_t arg = 0, int reg = 0) {
+    return DecodedOp{nullptr,
+                     nullptr,
+                     0,
+                     static_cast<uint16_t>(arg),
+                     static_cast<uint8_t>(reg),
+                     static_cast<uint8_t>(kind)};
+}
+
+// The register a loop code counts on; -1 for any other code.
+int loop_register(uint8_t code) {
+    switch (code) {
+    case 0x5D:
+        return 0;
+    case 0x5B:
+        return 1;
+    case 0x58:
+        return 2;
+    case 0x5A:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+// The change to R[r] after К БП, К ПП, К x≠0 and К x≥0: minus 1 for R0..R3,
+// plus 1 for R4..R6, none for the others. dec is the kind for minus 1; the
+// kinds for plus 1 and none follow it.
+OpKind by_address_change(OpKind dec, int r) {
+    if (r <= 3) return dec;
+    if (r <= 6) return static_cast<OpKind>(dec + 1);
+    return static_cast<OpKind>(dec + 2);
+}
+
+// The codes of groups 0 to 5 with a fast form; OP_GENERAL for the others.
+DecodedOp decode_plain(const uint8_t* program, int p, uint8_t code) {
+    if (code <= 0x09) return op(OP_DIGIT, code);
+    // Two-byte codes in the last cell have no operand: calc_step refuses them.
+    const bool has_operand = p + 1 < PROGRAM_SIZE;
+    const uint8_t a = has_operand ? program[p + 1] : 0;
+    switch (code) {
+    case 0x0B:
+        return op(OP_NEGATE);
+    case 0x0D:
+        return op(OP_CLEAR_X);
+    case 0x0E:
+        return op(OP_ENTER);
+    case 0x0F:
+        return op(OP_LAST_X);
+    case 0x10:
+        return op(OP_ADD);
+    case 0x11:
+        return op(OP_SUBTRACT);
+    case 0x12:
+        return op(OP_MULTIPLY);
+    case 0x13:
+        return op(OP_DIVIDE);
+    case 0x14:
+        return op(OP_SWAP);
+    case 0x20:
+        return op(OP_PI);
+    case 0x21:
+        return op(OP_SQRT);
+    case 0x22:
+        return op(OP_SQUARE);
+    case 0x23:
+        return op(OP_RECIPROCAL);
+    case 0x25:
+        return op(OP_ROTATE);
+    case 0x27:
+    case 0x29:
+    case 0x54:
+        return op(OP_NOTHING);
+    case 0x2B:
+        return op(OP_SET_PPZU_ADDR);
+    case 0x31:
+        return op(OP_ABS);
+    case 0x32:
+        return op(OP_SIGN);
+    case 0x34:
+        return op(OP_INT_PART);
+    case 0x35:
+        return op(OP_FRAC_PART);
+    case 0x36:
+        return op(OP_MAX);
+    case 0x50:
+        return op(OP_STOP);
+    case 0x52:
+        return op(OP_RETURN);
+    default:
+        break;
+    }
+    if (!has_operand) return op(OP_GENERAL);
+    switch (code) {
+    case 0x51:
+        return op(OP_GOTO, a);
+    case 0x53:
+        return op(OP_CALL, a);
+    case 0x57:
+        return op(OP_IF_NONZERO, a);
+    case 0x59:
+        return op(OP_IF_NOT_NEGATIVE, a);
+    case 0x5C:
+        return op(OP_IF_NEGATIVE, a);
+    case 0x5E:
+        return op(OP_IF_ZERO, a);
+    default:
+        break;
+    }
+    const int reg = loop_register(code);
+    if (reg >= 0) return op(a == p ? OP_LOOP_SELF : OP_LOOP, a, reg);
+    return op(OP_GENERAL);
+}
+
+} // namespace
+
+DecodedOp decode_op(const uint8_t* program, int p, uint32_t limit) {
+    if (static_cast<uint32_t>(p) >= limit) return op(OP_AT_LIMIT);
+    if (p >= PROGRAM_SIZE) return op(OP_BEYOND);
+    const uint8_t code = program[p];
+    const int r = code & 0x0F;
+    switch (code >> 4) {
+    case 0x4:
+        return op(OP_STORE, 0, r);
+    case 0x6:
+        return op(OP_RECALL, 0, r);
+    case 0x7:
+        return op(by_address_change(OP_IIF_NONZERO_DEC, r), 0, r);
+    case 0x8:
+        return op(by_address_change(OP_IGOTO_DEC, r), 0, r);
+    case 0x9:
+        return op(by_address_change(OP_IIF_NOT_NEGATIVE_DEC, r), 0, r);
+    case 0xA:
+        return op(by_address_change(OP_ICALL_DEC, r), 0, r);
+    case 0xB:
+        return op(OP_ISTORE, 0, r);
+    case 0xC:
+        return op(OP_IIF_NEGATIVE_DEC, 0, r);
+    case 0xD:
+        return op(OP_IRECALL, 0, r);
+    case 0xE:
+        return op(OP_IIF_ZERO_DEC, 0, r);
+    case 0xF:
+        return op(OP_GENERAL); // no meaning: calc_step refuses them
+    default:
+        return decode_plain(program, p, code);
+    }
+}
+
+bool decoded_matches(const DecodedProgram& d, const CalcState& s) {
+    const uint16_t limit = s.run_limit < DECODED_SIZE ? s.run_limit : DECODED_SIZE;
+    return d.valid && d.limit == limit && std::memcmp(d.program, s.program, PROGRAM_SIZE) == 0;
+}
+
+void decode_program(DecodedProgram& d, const CalcState& s, const void* const* handlers) {
+    // Limits past the end of program memory all decode alike.
+    const uint16_t limit = s.run_limit < DECODED_SIZE ? s.run_limit : DECODED_SIZE;
+    for (int p = 0; p < DECODED_SIZE; ++p) {
+        DecodedOp o = decode_op(s.program, p, limit);
+        o.handler = handlers[o.kind];
+        o.addr = static_cast<uint16_t>(p);
+        // Direct targets are operand bytes, always within the table.
+        o.target = &d.ops[o.arg < DECODED_SIZE ? o.arg : 0];
+        d.ops[p] = o;
+    }
+    std::memcpy(d.program, s.program, PROGRAM_SIZE);
+    d.limit = limit;
+    d.valid = true;
+}
+
+} // namespace mk52

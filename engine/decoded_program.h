@@ -1,0 +1,106 @@
+// The run loops' view of program memory: every address decoded once into
+// the kind of its fast form and that form's operand, so that a run does not
+// decode a code again at every step. Codes without a fast form decode to
+// OP_GENERAL, which the run loops hand to calc_step.
+#pragma once
+
+#include "engine/calc_state.h"
+
+#include <cstdint>
+
+namespace mk52 {
+
+enum OpKind : uint8_t {
+    OP_GENERAL,  // executed by calc_step
+    OP_AT_LIMIT, // pc >= run_limit: the run has ended
+    OP_BEYOND,   // pc past program memory, below the limit: refused
+    OP_DIGIT,
+    OP_NEGATE,
+    OP_CLEAR_X,
+    OP_ENTER,
+    OP_LAST_X,
+    OP_ADD,
+    OP_SUBTRACT,
+    OP_MULTIPLY,
+    OP_DIVIDE,
+    OP_SWAP,
+    OP_PI,
+    OP_SQRT,
+    OP_SQUARE,
+    OP_RECIPROCAL,
+    OP_ROTATE,
+    OP_NOTHING, // codes that only end number entry
+    OP_SET_PPZU_ADDR,
+    OP_ABS,
+    OP_SIGN,
+    OP_INT_PART,
+    OP_FRAC_PART,
+    OP_MAX,
+    OP_STORE,
+    OP_RECALL,
+    OP_STOP,
+    OP_GOTO,
+    OP_RETURN,
+    OP_CALL,
+    OP_IF_NONZERO,
+    OP_IF_NOT_NEGATIVE,
+    OP_IF_NEGATIVE,
+    OP_IF_ZERO,
+    OP_LOOP,
+    OP_LOOP_SELF, // a loop instruction that jumps to itself
+    // Indirect control, by the change to R[r] afterwards: DEC minus 1, INC
+    // plus 1, KEEP none.
+    OP_IGOTO_DEC,
+    OP_IGOTO_INC,
+    OP_IGOTO_KEEP,
+    OP_ICALL_DEC,
+    OP_ICALL_INC,
+    OP_ICALL_KEEP,
+    OP_IIF_NONZERO_DEC,
+    OP_IIF_NONZERO_INC,
+    OP_IIF_NONZERO_KEEP,
+    OP_IIF_NOT_NEGATIVE_DEC,
+    OP_IIF_NOT_NEGATIVE_INC,
+    OP_IIF_NOT_NEGATIVE_KEEP,
+    OP_IIF_NEGATIVE_DEC,
+    OP_IIF_ZERO_DEC,
+    OP_ISTORE,
+    OP_IRECALL,
+    OP_KIND_COUNT
+};
+
+// One decoded address. handler is the run loop's entry for kind; target the
+// decoded jump or loop target (its address in arg); addr the address itself;
+// arg also the digit of a digit code; reg the register number.
+struct DecodedOp {
+    const void* handler;
+    const DecodedOp* target;
+    uint16_t addr;
+    uint16_t arg;
+    uint8_t reg;
+    uint8_t kind;
+};
+
+// Addresses 0..PROGRAM_SIZE: a run reaches PROGRAM_SIZE by going straight
+// on from the last cell.
+constexpr int DECODED_SIZE = PROGRAM_SIZE + 1;
+
+struct DecodedProgram {
+    DecodedOp ops[DECODED_SIZE];
+    uint8_t program[PROGRAM_SIZE]; // the bytes ops were decoded from
+    uint16_t limit;                // the run limit they were decoded for, at most DECODED_SIZE
+    bool valid;
+};
+
+// The decoded form of address p (0..PROGRAM_SIZE) of program under the run
+// limit limit; its handler and target are left null.
+DecodedOp decode_op(const uint8_t* program, int p, uint32_t limit);
+
+// True when d was decoded from s's program memory and run limit.
+bool decoded_matches(const DecodedProgram& d, const CalcState& s);
+
+// Decodes s's program memory into d, taking each kind's handler from
+// handlers (OP_KIND_COUNT entries).
+void decode_program(DecodedProgram& d, const CalcState& s, const void* const* handlers);
+
+} // namespace mk52

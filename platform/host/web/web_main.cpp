@@ -1,0 +1,15 @@
+// mk52 in a web page: the calculator on the page's canvas. Esc switches it
+// off; a key or a click switches it on again, afresh, with the stored files
+// kept.
+#include "panel/calculator_main.h"
+#include "platform/host/web/web_host.h"
+
+int main() {
+    mk52::web_files_open();
+    for (;;) {
+        mk52::web_open();
+        mk52::calculator_main();
+        mk52::web_close();
+        mk52::web_wait_switch_on();
+    }
+}

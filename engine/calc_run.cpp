@@ -1,9 +1,11 @@
 // The run loops: a threaded interpreter over the decoded program. Every
 // decoded address holds the entry of its handler, and every handler ends by
 // jumping straight to the next address's entry, so that each code's jump is
-// predicted on its own. The stack, X1, pc and the entry position live in
-// locals for the whole run; the registers and everything else stay in the
-// state.
+// predicted on its own. Where a code that always goes on is followed by a
+// common one, the first address's entry runs both (decoded_program.h). The
+// stack, X1, pc and the entry position live in locals for the whole run, so
+// stack moves are register moves; the registers and everything else stay in
+// the state.
 //
 // A handler does exactly what calc_step does for its code, or, where a case
 // is unusual (a zero divisor, a full return stack, a register index out of

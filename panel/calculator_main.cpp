@@ -62,9 +62,10 @@ void panel_shut_down() {
     win_shutdown(1);
 }
 
-int calculator_main() {
+int calculator_main(const CalcState* program_state) {
     PanelState& p = panel_state();
     panel_start_up(p);
+    if (program_state != nullptr) p.program_state = *program_state;
     key_loop(p);
     panel_shut_down();
     return 0;

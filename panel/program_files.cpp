@@ -15,8 +15,6 @@
 
 namespace mk52 {
 
-const uint8_t MKC_HEADER[MKC_HEADER_SIZE] = {0x00, 0x4D, 0x4B, 0x35, 0x32, 0x01};
-
 namespace {
 
 // CP866 titles of the dialog.
@@ -41,6 +39,12 @@ std::string trimmed(const char* name) {
 // UTF-8 names the file system shows.
 std::string host_name(const std::string& typed) {
     return cp866_to_utf8(typed);
+}
+
+// Where the extension of the file's own name begins, or npos.
+std::size_t extension_dot(const std::string& typed) {
+    const std::size_t slash = typed.rfind('/');
+    return typed.find('.', slash == std::string::npos ? 0 : slash + 1);
 }
 
 ProgramFileError program_file_error(FileError e) {
@@ -97,13 +101,13 @@ int16_t prompt_file_name(const char* title, char* name) {
 
 std::string save_file_name(const char* name) {
     std::string typed = trimmed(name);
-    if (!typed.empty() && typed.find('.') == std::string::npos) typed += MKC_EXTENSION;
+    if (!typed.empty() && extension_dot(typed) == std::string::npos) typed += MKC_EXTENSION;
     return typed;
 }
 
 std::string load_file_name(const char* name) {
     std::string typed = trimmed(name);
-    const std::size_t dot = typed.find('.');
+    const std::size_t dot = extension_dot(typed);
     if (dot != std::string::npos) typed.erase(dot);
     return typed + MKC_EXTENSION; // a load always reads a .MKC file
 }
@@ -126,7 +130,11 @@ int16_t write_program_file(const char* name, const CalcState& s, ProgramFileErro
 }
 
 int16_t read_program_file(const char* name, CalcState& s, ProgramFileError* why) {
-    const std::string wanted = host_name(load_file_name(name));
+    return read_program_path(host_name(load_file_name(name)).c_str(), s, why);
+}
+
+int16_t read_program_path(const char* path, CalcState& s, ProgramFileError* why) {
+    const std::string wanted = load_file_name(path);
     FileHandle h = file_open(wanted.c_str(), FILE_READ_ONLY);
     if (h == FILE_NONE) {
         const FileError e = file_last_error();

@@ -3,19 +3,13 @@
 #pragma once
 
 #include "engine/calc_state.h"
+#include "engine/program_image.h"
 #include "panel/file_dialog.h"
 
 #include <cstdint>
 #include <string>
 
 namespace mk52 {
-
-// A program file is this header followed by 0 to MKC_MAX_PROGRAM program
-// bytes, step 0 first. A save writes all 256 steps: 262 bytes.
-constexpr int MKC_HEADER_SIZE = 6;
-extern const uint8_t MKC_HEADER[MKC_HEADER_SIZE];
-constexpr int MKC_MAX_PROGRAM = 256;
-constexpr int MKC_MAX_FILE = MKC_HEADER_SIZE + MKC_MAX_PROGRAM;
 
 // The dialog's field holds 29 characters; callers keep the name in 40 bytes,
 // room for an appended ".MKC" and the NUL.
@@ -39,7 +33,8 @@ int16_t load_program(CalcState& s);
 
 // The file a save of the typed name writes (trailing blanks dropped, ".MKC"
 // appended when the name has no '.') and the file a load reads (any
-// extension replaced by ".MKC"), as typed: CP866.
+// extension replaced by ".MKC"), as typed: CP866. Only the file's own name
+// has an extension: a dot in a directory of a path ("../v1.2/sum") is none.
 std::string save_file_name(const char* name);
 std::string load_file_name(const char* name);
 
@@ -53,5 +48,10 @@ int16_t write_program_file(const char* name, const CalcState& s, ProgramFileErro
 // program kept), else 0 with s unchanged and the reason in *why when why is
 // given.
 int16_t read_program_file(const char* name, CalcState& s, ProgramFileError* why = nullptr);
+
+// The same load for a name the host gives (UTF-8, as on the command line),
+// by the same rules (load_file_name; another letter case is found when the
+// exact name is missing).
+int16_t read_program_path(const char* path, CalcState& s, ProgramFileError* why = nullptr);
 
 } // namespace mk52

@@ -82,6 +82,12 @@ bool PtySession::start(const std::string& program, const PtyOptions& options) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows_);
     ws.ws_col = static_cast<unsigned short>(columns_);
+    // The argument vector is made before the fork: the child only execs.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : options.arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid < 0) return false;
     if (pid == 0) {
@@ -101,7 +107,7 @@ bool PtySession::start(const std::string& program, const PtyOptions& options) {
                 ::signal(SIGTTOU, SIG_IGN); // taking the foreground from the background
                 tcsetpgrp(0, getpid());
                 ::signal(SIGTTOU, SIG_DFL);
-                execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+                execv(program.c_str(), argv.data());
                 _exit(127);
             }
             if (job < 0) _exit(126);
@@ -111,7 +117,7 @@ bool PtySession::start(const std::string& program, const PtyOptions& options) {
             }
             _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     pid_ = pid;

@@ -20,6 +20,7 @@ namespace mk52 {
 struct PtyOptions {
     int rows = 25;
     int columns = 80;
+    std::vector<std::string> arguments;   // after the program's name
     std::string directory;                // the program's current directory
     std::vector<std::string> environment; // NAME=value added to the program's environment
     std::string stdout_path;              // non-empty: standard output goes to this file

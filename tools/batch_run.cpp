@@ -1,0 +1,65 @@
+#include "tools/batch_run.h"
+
+#include "engine/calc_run.h"
+#include "engine/random.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mk52 {
+
+namespace {
+
+// Slices as the calculator runs in: the engine's budgeted run, so the state
+// is the one the calculator's С/П gives, step for step.
+constexpr uint32_t SLICE_STEPS = 1u << 20;
+
+// The run limit the front panel sets before every run: step 255 is never
+// executed.
+constexpr uint16_t RUN_LIMIT = 255;
+
+CalcState initial_state(const RunSetup& setup) {
+    CalcState s;
+    calc_clear(s);
+    std::memcpy(s.program, setup.program, sizeof s.program);
+    std::memcpy(s.regs, setup.regs, sizeof s.regs);
+    s.x = setup.x;
+    s.y = setup.y;
+    s.z = setup.z;
+    s.t = setup.t;
+    s.angle_mode = setup.angle_mode;
+    s.ppzu_mode = setup.ppzu_mode;
+    s.pc = setup.from;
+    s.run_limit = RUN_LIMIT;
+    return s;
+}
+
+} // namespace
+
+RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
+    random_reset();
+    RunOutcome out{initial_state(setup), RunEnd::Limit, STEP_OK, 0};
+    CalcState& s = out.state;
+    for (;;) {
+        const uint64_t left = setup.step_limit - out.steps;
+        const uint32_t slice = observer
+                                   ? (left > 0 ? 1 : 0)
+                                   : static_cast<uint32_t>(std::min<uint64_t>(left, SLICE_STEPS));
+        const uint16_t address = s.pc;
+        const uint8_t code = address < PROGRAM_SIZE ? s.program[address] : 0;
+        const uint8_t next = address + 1 < PROGRAM_SIZE ? s.program[address + 1] : 0;
+        uint32_t done = 0;
+        StepResult result = STEP_OK;
+        const bool finished = calc_run_budget(s, slice, &result, &done);
+        out.steps += done;
+        if (observer && done > 0) observer(StepSeen{address, code, next, s});
+        if (finished) {
+            out.result = result;
+            out.end = result == STEP_STOP || result == STEP_OK ? RunEnd::Stop : RunEnd::Error;
+            return out;
+        }
+        if (out.steps >= setup.step_limit) return out;
+    }
+}
+
+} // namespace mk52

@@ -1,0 +1,55 @@
+// A program run without the face: a cleared calculator with the given
+// registers and stack, run from a step as С/П runs it (the same engine run,
+// the same run limit), up to a number of steps.
+#pragma once
+
+#include "engine/calc_step.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace mk52 {
+
+// About a second of running for an ordinary program on this machine; a
+// program that has not ended by then is taken for one that never ends.
+constexpr uint64_t DEFAULT_STEP_LIMIT = 200000000;
+
+struct RunSetup {
+    uint8_t program[PROGRAM_SIZE] = {};
+    uint16_t from = 0;
+    double x = 0.0, y = 0.0, z = 0.0, t = 0.0;
+    double regs[REGISTER_COUNT] = {};
+    int16_t angle_mode = ANGLE_RADIANS;
+    int16_t ppzu_mode = PPZU_MODE_ERASE; // the switch as the calculator starts
+    uint64_t step_limit = DEFAULT_STEP_LIMIT;
+};
+
+enum class RunEnd : uint8_t {
+    Stop,  // С/П, or the run reached the end of program memory
+    Error, // a step failed: result holds its code, pc the failing step
+    Limit, // step_limit steps were executed and the run had not ended
+};
+
+struct RunOutcome {
+    CalcState state;
+    RunEnd end;
+    StepResult result; // the last step's result (STEP_STOP, STEP_OK or the error)
+    uint64_t steps;    // steps executed
+};
+
+// One executed step: its address, the code there and the cell after it as
+// they were before the step, and the state after it.
+struct StepSeen {
+    uint16_t address;
+    uint8_t code, next;
+    const CalcState& after;
+};
+
+// Called after every step when given (the run then goes one step at a time).
+using StepObserver = std::function<void(const StepSeen& step)>;
+
+// The ППЗУ store is whatever is open (ppzu_open) when the run starts; the
+// random numbers start from the beginning, as after switching on.
+RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer = nullptr);
+
+} // namespace mk52

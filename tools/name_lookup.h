@@ -1,0 +1,28 @@
+// Reading instruction names back: a name as a person may type it, in either
+// spelling of the name table, matched to its code.
+//
+// Names are compared folded: blanks do not count, letters of either case
+// match, and the Cyrillic letters that look like Latin ones (А В Е К М Н О Р
+// С Т Х) match those, as "→" matches "->" and "−" matches "-". So "С/П" and
+// the face's "C/П", "П→x 3", "П->x3" and "p->x 3" are all one name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mk52 {
+
+std::u32string fold_name(std::u32string_view text);
+
+// The code a name (not folded) stands for, or -1. Besides the full names,
+// a function reached with F or K may be named without its prefix ("sin",
+// "x<0", "max"); register instructions and the K key codes may not.
+int lookup_instruction(std::u32string_view name);
+
+// When name is a register instruction with a register that does not exist
+// ("П→x 16", "К БП g"): true, with what stands where the register should,
+// as it was typed.
+bool bad_register(std::u32string_view name, std::u32string& given);
+
+} // namespace mk52

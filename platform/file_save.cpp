@@ -1,5 +1,7 @@
 #include "platform/file_save.h"
 
+#include "platform/pc_state.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -135,7 +137,7 @@ Replacement replace(const std::string& target, const struct stat* old, const uin
 
 } // namespace
 
-FileError file_save(const char* name, const void* data, int32_t size) {
+static FileError save_file(const char* name, const void* data, int32_t size) {
     if (name == nullptr || *name == '\0') return FileError::BadName;
     if (data == nullptr || size < 0) return FileError::Failed;
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -180,6 +182,15 @@ FileError file_save(const char* name, const void* data, int32_t size) {
         }
     }
     return rewrite_in_place(target.c_str(), bytes, length);
+}
+
+// Whatever the outcome, the directory may have changed (a scratch file made
+// and removed, old bytes put back): a host that keeps the files elsewhere
+// looks again.
+FileError file_save(const char* name, const void* data, int32_t size) {
+    const FileError e = save_file(name, data, size);
+    file_note_change();
+    return e;
 }
 
 } // namespace mk52

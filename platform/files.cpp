@@ -81,9 +81,13 @@ uint32_t changes = 0;
 
 } // namespace
 
-void file_note_change() { ++changes; }
+void file_note_change() {
+    ++changes;
+}
 
-uint32_t file_change_count() { return changes; }
+uint32_t file_change_count() {
+    return changes;
+}
 
 FileHandle file_open(const char* name, FileMode mode) {
     if (name == nullptr) return FILE_NONE;

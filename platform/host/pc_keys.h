@@ -8,7 +8,9 @@
 
 namespace mk52 {
 
-constexpr int16_t pc_extended(uint8_t scan) { return static_cast<int16_t>(0x100 | scan); }
+constexpr int16_t pc_extended(uint8_t scan) {
+    return static_cast<int16_t>(0x100 | scan);
+}
 
 constexpr uint8_t SCAN_F1 = 0x3B; // F1-F10: 3Bh-44h
 constexpr uint8_t SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B;

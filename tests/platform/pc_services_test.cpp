@@ -1,6 +1,9 @@
 #include "platform/bios.h"
 #include "platform/bios_video.h"
 #include "platform/dos.h"
+#include "platform/file_names.h"
+#include "platform/file_save.h"
+#include "platform/files.h"
 #include "platform/glyphs.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/pc.h"
@@ -9,6 +12,9 @@
 #include "platform/video_memory.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
 
 namespace mk52 {
 namespace {
@@ -208,6 +214,47 @@ TEST(MouseDriver, ReportsReachTheCallbackWithinTheRanges) {
     none.mouse_driver = false;
     HeadlessHost h2(none);
     EXPECT_EQ(mouse_driver_reset(), 0);
+}
+
+} // namespace
+} // namespace mk52
+
+namespace mk52 {
+namespace {
+
+// A host that keeps the files elsewhere learns from the count that they
+// changed: every change through the files services moves it, reading does not.
+TEST(FileChanges, EveryChangeMovesTheCountReadingDoesNot) {
+    char dir[] = "/tmp/mk52_changes_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string a = std::string(dir) + "/A.MKC", b = std::string(dir) + "/B.MKC";
+    uint32_t before = file_change_count();
+    auto moved = [&before] {
+        const bool m = file_change_count() != before;
+        before = file_change_count();
+        return m;
+    };
+    FileHandle h = file_create(a.c_str(), true);
+    ASSERT_NE(h, FILE_NONE);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(file_write(h, "abc", 3), 3);
+    EXPECT_TRUE(moved());
+    file_close(h);
+    h = file_open(a.c_str(), FILE_READ_ONLY);
+    char buffer[3];
+    EXPECT_EQ(file_read(h, buffer, 3), 3);
+    file_close(h);
+    EXPECT_FALSE(moved());
+    EXPECT_TRUE(file_rename(a.c_str(), b.c_str()));
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(file_save(a.c_str(), "xyz", 3), FileError::None);
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(file_remove(a.c_str()));
+    EXPECT_TRUE(moved());
+    EXPECT_FALSE(file_remove(a.c_str())); // nothing there: nothing changed
+    EXPECT_FALSE(moved());
+    EXPECT_TRUE(file_remove(b.c_str()));
+    ::rmdir(dir);
 }
 
 } // namespace

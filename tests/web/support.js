@@ -239,6 +239,16 @@ function inBlock(px, py) {
   return (r, c) => r >= (py >> 4) && r < (py >> 4) + 3 && c >= (px >> 3) && c < (px >> 3) + 3;
 }
 
+// Whether the cells from (row, col) on show text in the face's colours for
+// those cells (which tells a solid block from a blank).
+async function cellsShow(page, row, col, text, face) {
+  const pixels = await readPixels(page);
+  return Array.from(text).every((ch, i) => {
+    const a = face.attrs[row][col + i];
+    return showsGlyph(cellPixels(pixels, row, col + i), fontGlyph(byteOf(ch)), a & 15, (a >> 4) & 7);
+  });
+}
+
 // Where a cell is on the page (CSS pixels), at a point inside it.
 async function cellPoint(page, row, col, dx = 3, dy = 6) {
   const r = await page.evaluate(() => {
@@ -275,5 +285,5 @@ function stdoutText(page) { return page.evaluate(() => document.getElementById('
 module.exports = {
   PAGE_FILE, FONT, GLYPHS, PALETTE, launch, openPage, state, waitFor, readPixels, cellPixels, showsGlyph,
   fontGlyph, decodeCell, screenText, textAt, display, waitDisplay, expectedFace, faceDifferences, cellPoint,
-  clickCell, keys, byteOf, stdoutText, arrowDifferences, inBlock,
+  clickCell, keys, byteOf, stdoutText, arrowDifferences, inBlock, cellsShow,
 };

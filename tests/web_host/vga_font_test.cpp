@@ -40,7 +40,8 @@ std::vector<std::vector<uint16_t>> table_without(std::vector<char32_t> left_out)
     for (int b = 0; b < 256; ++b) {
         const char32_t cp = glyph_codepoint(static_cast<uint8_t>(b));
         bool out = false;
-        for (char32_t l : left_out) out = out || l == cp;
+        for (char32_t l : left_out)
+            out = out || l == cp;
         if (!out) t[b].push_back(static_cast<uint16_t>(cp));
     }
     return t;
@@ -91,10 +92,11 @@ TEST(VgaFont, PointersFromTheTrianglesAndEveryMissingByteNamed) {
 TEST(VgaFont, Version2FontsAndDamagedFiles) {
     // A version 2 font: 2 glyphs of 16 lines, glyph 1 shows "Ж" and a
     // sequence (skipped), glyph 0 the space.
-    Bytes f = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
+    Bytes f = {0x72, 0xB5, 0x4A, 0x86, 0,  0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
                2,    0,    0,    0,    16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0};
     for (int g = 0; g < 2; ++g)
-        for (int line = 0; line < 16; ++line) f.push_back(static_cast<uint8_t>(0x10 * g + 1));
+        for (int line = 0; line < 16; ++line)
+            f.push_back(static_cast<uint8_t>(0x10 * g + 1));
     Bytes table = {' ', 0xFF, 0xD0, 0x96, 0xFE, 'e', 0xCC, 0x81, 0xFF};
     f.insert(f.end(), table.begin(), table.end());
     PsfFont font;
@@ -127,17 +129,19 @@ Bytes console_font(const std::string& name) {
     if (FILE* p = popen(command.c_str(), "r")) {
         uint8_t buffer[4096];
         std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) data.insert(data.end(), buffer, buffer + n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            data.insert(data.end(), buffer, buffer + n);
         pclose(p);
     }
     return data;
 }
 
 TEST(VgaFont, TheConsoleFontHasEveryGlyphTheOtherLacksSome) {
-    for (const auto& [name, complete] : {std::pair{"FullCyrSlav-VGA16.psf.gz", true},
-                                         std::pair{"Uni2-VGA16.psf.gz", false}}) {
+    for (const auto& [name, complete] :
+         {std::pair{"FullCyrSlav-VGA16.psf.gz", true}, std::pair{"Uni2-VGA16.psf.gz", false}}) {
         Bytes data = console_font(name);
-        ASSERT_FALSE(data.empty()) << name << ": install console-setup-linux (scripts/install-deps web)";
+        ASSERT_FALSE(data.empty())
+            << name << ": install console-setup-linux (scripts/install-deps web)";
         PsfFont font;
         std::string error;
         ASSERT_TRUE(psf_parse(data.data(), data.size(), font, error)) << name << ": " << error;

@@ -31,10 +31,10 @@ const KeyCase KEY_CASES[] = {
     {{"S", false, false, true}, {'S'}, true},
     {{"7"}, {'7'}, true},
     {{"+"}, {'+'}, true},
-    {{"я"}, {0xEF}, true},        // Cyrillic on a Russian layout: its code-page byte
+    {{"я"}, {0xEF}, true}, // Cyrillic on a Russian layout: its code-page byte
     {{"Ё", false, false, true}, {0xF0}, true},
-    {{"√"}, {0xFB}, true},        // the font's maths glyphs too
-    {{"€"}, {}, false},           // no byte shows it
+    {{"√"}, {0xFB}, true}, // the font's maths glyphs too
+    {{"€"}, {}, false},    // no byte shows it
     {{"Enter"}, {13}, true},
     {{"Enter", true}, {10}, true},
     {{"Tab"}, {9}, true},
@@ -53,11 +53,11 @@ const KeyCase KEY_CASES[] = {
     {{"Home", true}, {0, 0x77}, true},
     {{"End", true}, {0, 0x75}, true},
     {{"Delete"}, {0, 0x53}, true},
-    {{"x", false, true}, {0, 0x2D}, true},  // Alt with a letter: its scan code
+    {{"x", false, true}, {0, 0x2D}, true}, // Alt with a letter: its scan code
     {{"1", false, true}, {0, 0x78}, true},
-    {{"-", false, true}, {'-'}, true},      // Alt with anything else: the key
+    {{"-", false, true}, {'-'}, true}, // Alt with anything else: the key
     {{"я", false, true}, {}, false},
-    {{"c", true}, {3}, false},              // Ctrl+C is a byte; the browser keeps its copy
+    {{"c", true}, {3}, false}, // Ctrl+C is a byte; the browser keeps its copy
     {{" ", true}, {0, 0x03}, false},
     {{"Shift", false, false, true}, {}, false},
     {{"Control", true}, {}, false},
@@ -89,7 +89,7 @@ const PointerCase POINTER_CASES[] = {
     {{WebPointer::Press, 1, 0, 0, 1}, true, MOUSE_MIDDLE_PRESSED, 0, 0},
     {{WebPointer::Release, 1, 0, 0, 1}, true, MOUSE_MIDDLE_RELEASED, 0, 0},
     {{WebPointer::Press, 3, 0, 0, 1}, false, 0, 0, 0}, // back button: no driver bits
-    {{WebPointer::Move, 0, -5, -1, 1}, true, 0, 0, 0},  // off the canvas: its edge
+    {{WebPointer::Move, 0, -5, -1, 1}, true, 0, 0, 0}, // off the canvas: its edge
     {{WebPointer::Move, 0, 5000, 2000, 3}, true, 0, 639, 399},
     {{WebPointer::Move, 0, 20, 20, 0}, true, 0, 20, 20}, // no usable scale: 1
     {{WebPointer::Move, 0, NAN, INFINITY, NAN}, true, 0, 0, 0},

@@ -107,7 +107,7 @@ TEST_F(ScreenFixture, MessageOnABlankScreen) {
     DirtyRect d = web_screen_message(*screen, font, "A", 12);
     EXPECT_EQ(d.width, 640);
     EXPECT_EQ(pixel(0, 0), vga_colour_rgba(0));
-    EXPECT_EQ(pixel(39 * 8, 12 * 16), vga_colour_rgba(7)); // centred
+    EXPECT_EQ(pixel(39 * 8, 12 * 16), vga_colour_rgba(7));                // centred
     web_screen_message(*screen, font, std::string(200, 'A').c_str(), 30); // cut, off the rows
 }
 

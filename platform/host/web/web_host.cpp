@@ -18,6 +18,8 @@ namespace mk52 {
 
 namespace {
 
+// The bodies below are the page's JavaScript, not C++.
+// clang-format off
 // --- The page's side (the page's script keeps the queue and the timers) ---
 
 // The oldest pending event: 0 none, 1 a key (its name into key, ctrl, alt and
@@ -40,8 +42,6 @@ EM_JS(int, page_take_event, (char* key, int key_size, double* num), {
     HEAPF64[(num >> 3) + 4] = e.scale;
     return 2;
 });
-
-EM_JS(int, page_has_event, (), { return Module.mk52.events.length > 0 ? 1 : 0; });
 
 // Suspends until an event or a blink tick arrives, or timeout_ms has passed
 // (-1: no limit). No timer runs for a wait without a limit.
@@ -103,6 +103,8 @@ EM_ASYNC_JS(void, page_files_store, (), {
     }));
     Module.mk52.filesChanged();
 });
+
+// clang-format on
 
 constexpr const char* FILES_DIR = "/mk52";
 
@@ -276,8 +278,8 @@ void web_close() {
 }
 
 void web_wait_switch_on() {
-    static const std::string line = utf8_to_cp866(
-        "Калькулятор выключен. Клавиша или щелчок мышью включает его снова.");
+    static const std::string line =
+        utf8_to_cp866("Калькулятор выключен. Клавиша или щелчок мышью включает его снова.");
     const DirtyRect d = web_screen_message(web_host.screen(), VGA_FONT, line.c_str(), 12);
     page_put_pixels(web_host.screen().pixels, d.x, d.y, d.width, d.height);
     page_set_blink(0);

@@ -22,11 +22,20 @@ struct NamedKey {
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", 0, 13},          {"Tab", 0, 9},           {"Backspace", 0, 8},
-    {"Escape", 0, 27},         {"Home", SCAN_HOME, 0},  {"End", SCAN_END, 0},
-    {"PageUp", SCAN_PGUP, 0},  {"PageDown", SCAN_PGDN, 0}, {"ArrowUp", SCAN_UP, 0},
-    {"ArrowDown", SCAN_DOWN, 0}, {"ArrowLeft", SCAN_LEFT, 0}, {"ArrowRight", SCAN_RIGHT, 0},
-    {"Insert", SCAN_INS, 0},   {"Delete", SCAN_DEL, 0},
+    {"Enter", 0, 13},
+    {"Tab", 0, 9},
+    {"Backspace", 0, 8},
+    {"Escape", 0, 27},
+    {"Home", SCAN_HOME, 0},
+    {"End", SCAN_END, 0},
+    {"PageUp", SCAN_PGUP, 0},
+    {"PageDown", SCAN_PGDN, 0},
+    {"ArrowUp", SCAN_UP, 0},
+    {"ArrowDown", SCAN_DOWN, 0},
+    {"ArrowLeft", SCAN_LEFT, 0},
+    {"ArrowRight", SCAN_RIGHT, 0},
+    {"Insert", SCAN_INS, 0},
+    {"Delete", SCAN_DEL, 0},
 };
 
 // The one code point of a key's text, or 0 when it is a name or several.
@@ -71,24 +80,32 @@ std::vector<uint8_t> web_key_bytes(const WebKey& k) {
     }
     for (const NamedKey& n : NAMED_KEYS) {
         if (k.key != n.name) continue;
-        if (n.scan != 0) extended(out, pc_with_ctrl(n.scan, k.ctrl));
-        else if (n.byte == 9 && k.shift) extended(out, SCAN_SHIFT_TAB);
-        else if (n.byte == 13 && k.ctrl) out.push_back(10);
-        else out.push_back(n.byte);
+        if (n.scan != 0)
+            extended(out, pc_with_ctrl(n.scan, k.ctrl));
+        else if (n.byte == 9 && k.shift)
+            extended(out, SCAN_SHIFT_TAB);
+        else if (n.byte == 13 && k.ctrl)
+            out.push_back(10);
+        else
+            out.push_back(n.byte);
         return out;
     }
     const char32_t cp = single_codepoint(k.key);
     if (cp == 0) return out; // Shift, Control, Dead, Unidentified, ...
     if (k.alt && !k.ctrl && cp < 0x80) {
         const uint8_t scan = pc_alt_scan(static_cast<uint8_t>(cp));
-        if (scan != 0) extended(out, scan);
-        else out.push_back(static_cast<uint8_t>(cp));
+        if (scan != 0)
+            extended(out, scan);
+        else
+            out.push_back(static_cast<uint8_t>(cp));
         return out;
     }
     if (k.alt && !k.ctrl) return out; // Alt with a character of the code page's upper half
     if (k.ctrl && !k.alt) {
-        if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) out.push_back(static_cast<uint8_t>(cp & 0x1F));
-        else if (cp == ' ' || cp == '2' || cp == '@') extended(out, SCAN_CTRL_AT);
+        if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'))
+            out.push_back(static_cast<uint8_t>(cp & 0x1F));
+        else if (cp == ' ' || cp == '2' || cp == '@')
+            extended(out, SCAN_CTRL_AT);
         return out;
     }
     if (cp >= 0x20 && cp < 0x7F) {
@@ -123,10 +140,17 @@ bool web_mouse_report(const WebPointer& p, MouseReport& r) {
     if (p.kind == WebPointer::Move) return true;
     const bool press = p.kind == WebPointer::Press;
     switch (p.button) {
-    case 0: r.conditions = press ? MOUSE_LEFT_PRESSED : MOUSE_LEFT_RELEASED; return true;
-    case 1: r.conditions = press ? MOUSE_MIDDLE_PRESSED : MOUSE_MIDDLE_RELEASED; return true;
-    case 2: r.conditions = press ? MOUSE_RIGHT_PRESSED : MOUSE_RIGHT_RELEASED; return true;
-    default: return false;
+    case 0:
+        r.conditions = press ? MOUSE_LEFT_PRESSED : MOUSE_LEFT_RELEASED;
+        return true;
+    case 1:
+        r.conditions = press ? MOUSE_MIDDLE_PRESSED : MOUSE_MIDDLE_RELEASED;
+        return true;
+    case 2:
+        r.conditions = press ? MOUSE_RIGHT_PRESSED : MOUSE_RIGHT_RELEASED;
+        return true;
+    default:
+        return false;
     }
 }
 

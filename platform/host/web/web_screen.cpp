@@ -1,8 +1,8 @@
 #include "platform/host/web/web_screen.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace mk52 {
 
@@ -26,8 +26,8 @@ constexpr uint32_t PALETTE[16] = {
 // Scan lines of the underline cursor in a 16-line cell, as the BIOS sets it.
 constexpr int CURSOR_FIRST = 13, CURSOR_LAST = 14;
 
-void draw_cell(WebScreen& s, int row, int col, uint8_t attr, const uint8_t* glyph,
-               int height, bool blink_on, bool cursor) {
+void draw_cell(WebScreen& s, int row, int col, uint8_t attr, const uint8_t* glyph, int height,
+               bool blink_on, bool cursor) {
     const uint32_t bg = PALETTE[(attr >> 4) & 7];
     // Bit 7 blinks: in the off phase the text takes the background's colour.
     const uint32_t fg = (attr & 0x80) && !blink_on ? bg : PALETTE[attr & 15];
@@ -56,7 +56,9 @@ void grow(DirtyRect& d, int x, int y, int w, int h) {
 
 } // namespace
 
-uint32_t vga_colour_rgba(int colour) { return PALETTE[colour & 15]; }
+uint32_t vga_colour_rgba(int colour) {
+    return PALETTE[colour & 15];
+}
 
 DirtyRect web_screen_render(WebScreen& s, const ScreenInput& in) {
     DirtyRect dirty;
@@ -65,9 +67,10 @@ DirtyRect web_screen_render(WebScreen& s, const ScreenInput& in) {
     bool glyph_changed[256];
     for (int c = 0; c < 256; ++c)
         glyph_changed[c] = !s.valid || std::memcmp(s.font + c * 32, in.font + c * 32, height) != 0;
-    const bool cursor_shown = in.cursor_visible && in.cursor_on && in.cursor_row < rows &&
-                              in.cursor_col < COLUMNS;
-    const int cur_row = cursor_shown ? in.cursor_row : -1, cur_col = cursor_shown ? in.cursor_col : -1;
+    const bool cursor_shown =
+        in.cursor_visible && in.cursor_on && in.cursor_row < rows && in.cursor_col < COLUMNS;
+    const int cur_row = cursor_shown ? in.cursor_row : -1,
+              cur_col = cursor_shown ? in.cursor_col : -1;
     if (!s.valid) std::fill(std::begin(s.pixels), std::end(s.pixels), PALETTE[0]);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < COLUMNS; ++c) {
@@ -76,8 +79,9 @@ DirtyRect web_screen_render(WebScreen& s, const ScreenInput& in) {
             const bool blinking = (attr & 0x80) != 0;
             const bool cursor_here = r == cur_row && c == cur_col;
             const bool was_cursor = r == s.cursor_row && c == s.cursor_col;
-            if (s.valid && !glyph_changed[ch] && s.cells[i * 2] == ch && s.cells[i * 2 + 1] == attr &&
-                (!blinking || s.blink_shown[i] == in.blink_on) && cursor_here == was_cursor)
+            if (s.valid && !glyph_changed[ch] && s.cells[i * 2] == ch &&
+                s.cells[i * 2 + 1] == attr && (!blinking || s.blink_shown[i] == in.blink_on) &&
+                cursor_here == was_cursor)
                 continue;
             draw_cell(s, r, c, attr, in.font + ch * 32, height, in.blink_on, cursor_here);
             s.cells[i * 2] = ch;

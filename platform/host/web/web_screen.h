@@ -19,7 +19,7 @@ struct WebScreen {
     uint32_t pixels[WEB_SCREEN_WIDTH * WEB_SCREEN_HEIGHT] = {}; // R, G, B, A in memory order
     uint8_t cells[80 * 25 * 2] = {};                            // what the pixels show
     uint8_t font[256 * 32] = {};
-    bool blink_shown[80 * 25] = {}; // the blink state each cell was drawn in
+    bool blink_shown[80 * 25] = {};       // the blink state each cell was drawn in
     int cursor_row = -1, cursor_col = -1; // where the drawn cursor is (-1: none)
     bool valid = false;                   // false: draw everything next time
 };

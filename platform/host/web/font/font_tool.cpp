@@ -17,19 +17,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     in.clear(in.rdstate() & ~std::ios::eofbit); // reading to the end is how it should end
     PsfFont font;
     std::string error;
     if (!in || !psf_parse(data.data(), data.size(), font, error)) {
-        std::fprintf(stderr, "mk52-font: %s: %s\n", argv[1], error.empty() ? "cannot read" : error.c_str());
+        std::fprintf(stderr, "mk52-font: %s: %s\n", argv[1],
+                     error.empty() ? "cannot read" : error.c_str());
         return 1;
     }
     uint8_t plane[FONT_PLANE_BYTES];
     std::vector<MissingGlyph> missing;
     vga_font_build(font, plane, missing);
     if (!missing.empty()) {
-        std::fprintf(stderr, "mk52-font: %s has no glyph for %zu bytes of the glyph table:", argv[1],
+        std::fprintf(stderr,
+                     "mk52-font: %s has no glyph for %zu bytes of the glyph table:", argv[1],
                      missing.size());
         for (const MissingGlyph& m : missing)
             std::fprintf(stderr, " %02Xh (U+%04X)", m.byte, static_cast<unsigned>(m.codepoint));

@@ -43,8 +43,10 @@ bool psf1_table(const uint8_t* p, std::size_t n, PsfFont& font, std::string& err
             const uint16_t v = static_cast<uint16_t>(p[i] | p[i + 1] << 8);
             i += 2;
             if (v == 0xFFFF) break;
-            if (v == 0xFFFE) in_sequence = true;
-            else if (!in_sequence) map_first(font, v, static_cast<int>(g));
+            if (v == 0xFFFE)
+                in_sequence = true;
+            else if (!in_sequence)
+                map_first(font, v, static_cast<int>(g));
         }
     }
     return true;

@@ -1,0 +1,76 @@
+'use strict';
+// The mouse on the canvas: clicks on keys and switches, the graphic arrow
+// drawn into the font plane over the cells under it, and those cells back
+// when it moves on; the close box.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const web = require('./support');
+
+let browser, page;
+const face = web.expectedFace();
+before(async () => {
+  browser = await web.launch();
+  page = await web.openPage(browser);
+  await web.waitDisplay(page, '0');
+});
+after(async () => { await browser.close(); });
+
+test('clicks on the drawn keys press them', async () => {
+  await web.clickCell(page, 10, 49); // the 7 key
+  await web.waitDisplay(page, '7');
+  await web.clickCell(page, 10, 54); // the 8 key
+  await web.waitDisplay(page, '78');
+  await web.clickCell(page, 19, 73); // Cx
+  await web.waitDisplay(page, '0');
+});
+
+test('clicks move the switches', async () => {
+  assert.ok(await web.cellsShow(page, 18, 4, '█────', face));
+  // After each click the arrow moves off to the title bar, so the switch is seen.
+  const park = async () => { const p = await web.cellPoint(page, 0, 70); await page.mouse.move(p.x, p.y); };
+  await web.clickCell(page, 18, 6); // the ППЗУ mode switch
+  await park();
+  await web.waitFor(page, () => web.cellsShow(page, 18, 4, '──█──', face), 'the switch moved');
+  await web.clickCell(page, 4, 58); // the БРП-3 bank switch
+  await park();
+  await web.waitFor(page, () => web.cellsShow(page, 4, 56, '────█', face), 'the bank switch moved');
+});
+
+// Where the arrow's tip is, in pixels of the screen, for a mouse at (x, y).
+async function moveTo(px, py) {
+  const p = await web.cellPoint(page, py >> 4, px >> 3, px % 8, py % 16);
+  await page.mouse.move(p.x, p.y);
+}
+
+test('the arrow is drawn over the cells under it and they come back after it', async () => {
+  // Over the title bar and the shaded backdrop (cells no click or key
+  // echo changes), at a position inside a cell so the arrow straddles three
+  // rows and columns.
+  const px = 10 * 8 + 5, py = 0 * 16 + 9;
+  await moveTo(px, py);
+  let wrong = [];
+  await web.waitFor(page, async () => {
+    const pixels = await web.readPixels(page);
+    wrong = web.arrowDifferences(pixels, face, px, py)
+      .concat(web.faceDifferences(pixels, face, (r, c) => web.inBlock(px, py)(r, c) || r >= 3));
+    return wrong.length === 0;
+  }, 'the arrow at its new place', 3000).catch(() => {});
+  assert.deepEqual(wrong, []);
+
+  // Moved on, the block it left shows the face again.
+  const qx = 40 * 8 + 2, qy = 0 * 16 + 1;
+  await moveTo(qx, qy);
+  await web.waitFor(page, async () => {
+    const pixels = await web.readPixels(page);
+    wrong = web.arrowDifferences(pixels, face, qx, qy)
+      .concat(web.faceDifferences(pixels, face, (r, c) => web.inBlock(qx, qy)(r, c) || r >= 3));
+    return wrong.length === 0;
+  }, 'the arrow moved on', 3000).catch(() => {});
+  assert.deepEqual(wrong, []);
+});
+
+test('the close box switches the calculator off', async () => {
+  await web.clickCell(page, 7, 3); // ■
+  await web.waitFor(page, async () => (await web.state(page)) === 'off', 'switched off');
+  assert.deepEqual(page.errors, []);
+});

@@ -1,9 +1,11 @@
 // The run loops: a threaded interpreter over the decoded program. Every
 // decoded address holds the entry of its handler, and every handler ends by
 // jumping straight to the next address's entry, so that each code's jump is
-// predicted on its own. The stack, X1, pc and the entry position live in
-// locals for the whole run; the registers and everything else stay in the
-// state.
+// predicted on its own. Where a code that always goes on is followed by a
+// common one, the first address's entry runs both (decoded_program.h). The
+// stack, X1, pc and the entry position live in locals for the whole run, so
+// stack moves are register moves; the registers and everything else stay in
+// the state.
 //
 // A handler does exactly what calc_step does for its code, or, where a case
 // is unusual (a zero divisor, a full return stack, a register index out of
@@ -90,8 +92,16 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
         &&op_irecall,
     };
 
+#define MK52_PAIR_ENTRY(first, second, kind) &&op_##first##_then_##second,
+#define MK52_PAIR_ROW_ENTRIES(first, kind) MK52_PAIR_SECONDS(MK52_PAIR_ENTRY, first)
+    static const void* const PAIR_HANDLERS[PAIR_FIRST_COUNT * PAIR_SECOND_COUNT] = {
+        MK52_PAIR_FIRSTS(MK52_PAIR_ROW_ENTRIES)};
+#undef MK52_PAIR_ENTRY
+#undef MK52_PAIR_ROW_ENTRIES
+    static const DecodeHandlers ENTRIES = {HANDLERS, PAIR_HANDLERS};
+
     DecodedProgram& d = decoded_cache;
-    if (!decoded_matches(d, s)) decode_program(d, s, HANDLERS);
+    if (!decoded_matches(d, s)) decode_program(d, s, ENTRIES);
     const DecodedOp* const ops = d.ops;
     double* const regs = s.regs;
 
@@ -151,6 +161,100 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
         x1 = x;                                                                                    \
         x = (expr);                                                                                \
     })
+    // The codes that may lead a pair (PAIR_FIRSTS): each body either hands
+    // its code to calc_step before changing anything or ends with the state
+    // of its step, going on at the next address.
+#define MK52_BODY_digit()                                                                          \
+    do {                                                                                           \
+        /* Digits of the integer part; the point and fraction digits go to                         \
+           calc_step. */                                                                           \
+        if (entry > 0 && entry != ENTRY_DONE) goto op_general;                                     \
+        if (entry == ENTRY_DONE) {                                                                 \
+            MK52_LIFT();                                                                           \
+            x = 0.0;                                                                               \
+        }                                                                                          \
+        entry = 0;                                                                                 \
+        x = x * 10.0 + op->arg;                                                                    \
+    } while (0)
+#define MK52_BODY_negate()                                                                         \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        x = -x;                                                                                    \
+    } while (0)
+#define MK52_BODY_clear_x()                                                                        \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        x = 0.0;                                                                                   \
+    } while (0)
+#define MK52_BODY_enter()                                                                          \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        MK52_LIFT();                                                                               \
+    } while (0)
+#define MK52_BODY_last_x()                                                                         \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        MK52_LIFT();                                                                               \
+        x = x1;                                                                                    \
+    } while (0)
+#define MK52_BODY_BINARY(expr)                                                                     \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        x1 = x;                                                                                    \
+        x = (expr);                                                                                \
+        MK52_DROP();                                                                               \
+    } while (0)
+#define MK52_BODY_add() MK52_BODY_BINARY(x + y)
+#define MK52_BODY_subtract() MK52_BODY_BINARY(y - x)
+#define MK52_BODY_multiply() MK52_BODY_BINARY(x* y)
+#define MK52_BODY_divide()                                                                         \
+    do {                                                                                           \
+        if (x == 0.0) goto op_general;                                                             \
+        MK52_BODY_BINARY(y / x);                                                                   \
+    } while (0)
+#define MK52_BODY_swap()                                                                           \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        const double old = x;                                                                      \
+        x = y;                                                                                     \
+        y = old;                                                                                   \
+    } while (0)
+#define MK52_BODY_nothing()                                                                        \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+    } while (0)
+#define MK52_BODY_store()                                                                          \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        regs[op->reg] = x;                                                                         \
+    } while (0)
+#define MK52_BODY_recall()                                                                         \
+    do {                                                                                           \
+        entry = ENTRY_DONE;                                                                        \
+        MK52_LIFT();                                                                               \
+        x = regs[op->reg];                                                                         \
+    } while (0)
+    // К П and К ИП: the decremented R[r] must be a register number;
+    // otherwise calc_step refuses the code.
+#define MK52_BODY_istore()                                                                         \
+    do {                                                                                           \
+        const int r = op->reg;                                                                     \
+        const double v = regs[r] - 1.0;                                                            \
+        if (!(v >= 0.0 && v <= 15.0)) goto op_general;                                             \
+        entry = ENTRY_DONE;                                                                        \
+        regs[r] = v;                                                                               \
+        regs[static_cast<int>(v)] = x;                                                             \
+    } while (0)
+#define MK52_BODY_irecall()                                                                        \
+    do {                                                                                           \
+        const int r = op->reg;                                                                     \
+        const double v = regs[r] - 1.0;                                                            \
+        if (!(v >= 0.0 && v <= 15.0)) goto op_general;                                             \
+        entry = ENTRY_DONE;                                                                        \
+        MK52_LIFT();                                                                               \
+        regs[r] = v;                                                                               \
+        x = regs[static_cast<int>(v)];                                                             \
+    } while (0)
     // Direct conditional jump: straight on past the operand when go_on.
 #define MK52_IF(go_on)                                                                             \
     do {                                                                                           \
@@ -214,7 +318,7 @@ op_general : {
     // ↑↓ may have read ППЗУ bytes into program memory, even into the cell
     // being run: the decoded form follows them.
     if (at < PROGRAM_SIZE && d.program[at] == 0x2C && !decoded_matches(d, s))
-        decode_program(d, s, HANDLERS);
+        decode_program(d, s, ENTRIES);
     MK52_GO_ANY(pc);
 }
 op_at_limit:
@@ -235,44 +339,24 @@ op_far:
     result = STEP_BAD_CODE;
     goto done_pc;
 
-op_digit:
-    // Digits of the integer part; the point and fraction digits go to
-    // calc_step.
-    if (entry > 0 && entry != ENTRY_DONE) goto op_general;
-    if (entry == ENTRY_DONE) {
-        MK52_LIFT();
-        x = 0.0;
-    }
-    entry = 0;
-    x = x * 10.0 + op->arg;
-    ++op;
+    // The leading codes alone, and each followed by its second: one
+    // dispatch for two steps. The second step is counted like any other, so
+    // that a budget may end between the two.
+#define MK52_SINGLE(name, kind)                                                                    \
+    op_##name : MK52_BODY_##name();                                                                \
+    ++op;                                                                                          \
     MK52_NEXT();
-op_negate:
-    MK52_ONE(x = -x);
-op_clear_x:
-    MK52_ONE(x = 0.0);
-op_enter:
-    MK52_ONE(MK52_LIFT());
-op_last_x:
-    MK52_ONE({
-        MK52_LIFT();
-        x = x1;
-    });
-op_add:
-    MK52_BINARY(x + y);
-op_subtract:
-    MK52_BINARY(y - x);
-op_multiply:
-    MK52_BINARY(x * y);
-op_divide:
-    if (x == 0.0) goto op_general;
-    MK52_BINARY(y / x);
-op_swap:
-    MK52_ONE({
-        const double old = x;
-        x = y;
-        y = old;
-    });
+    MK52_PAIR_FIRSTS(MK52_SINGLE)
+#define MK52_PAIR(first, second, kind)                                                             \
+    op_##first##_then_##second : MK52_BODY_##first();                                              \
+    ++op;                                                                                          \
+    if (__builtin_sub_overflow(left, 1, &left)) goto out_of_steps;                                 \
+    goto op_##second;
+#define MK52_PAIR_ROW(first, kind) MK52_PAIR_SECONDS(MK52_PAIR, first)
+    MK52_PAIR_FIRSTS(MK52_PAIR_ROW)
+#undef MK52_SINGLE
+#undef MK52_PAIR
+#undef MK52_PAIR_ROW
 op_pi:
     MK52_ONE(x = PI_CONSTANT);
 op_sqrt:
@@ -292,8 +376,6 @@ op_rotate:
         z = t;
         t = old;
     });
-op_nothing:
-    MK52_ONE((void)0);
 op_set_ppzu_addr:
     MK52_ONE(s.ppzu_addr = x);
 op_abs:
@@ -310,13 +392,6 @@ op_max:
             x1 = x;
             x = y;
         }
-    });
-op_store:
-    MK52_ONE(regs[op->reg] = x);
-op_recall:
-    MK52_ONE({
-        MK52_LIFT();
-        x = regs[op->reg];
     });
 
 op_stop:
@@ -419,35 +494,28 @@ op_iif_negative_dec:
     MK52_IIF(x < 0.0, MK52_DEC);
 op_iif_zero_dec:
     MK52_IIF(x == 0.0, MK52_DEC);
-op_istore : {
-    // The decremented R[r] must be a register number; otherwise calc_step
-    // refuses the code.
-    const int r = op->reg;
-    const double v = regs[r] - 1.0;
-    if (!(v >= 0.0 && v <= 15.0)) goto op_general;
-    entry = ENTRY_DONE;
-    regs[r] = v;
-    regs[static_cast<int>(v)] = x;
-    ++op;
-    MK52_NEXT();
-}
-op_irecall : {
-    const int r = op->reg;
-    const double v = regs[r] - 1.0;
-    if (!(v >= 0.0 && v <= 15.0)) goto op_general;
-    entry = ENTRY_DONE;
-    MK52_LIFT();
-    regs[r] = v;
-    x = regs[static_cast<int>(v)];
-    ++op;
-    MK52_NEXT();
-}
 
 #undef MK52_NEXT
 #undef MK52_GO_ANY
 #undef MK52_LIFT
 #undef MK52_DROP
 #undef MK52_ONE
+#undef MK52_BODY_BINARY
+#undef MK52_BODY_digit
+#undef MK52_BODY_negate
+#undef MK52_BODY_clear_x
+#undef MK52_BODY_enter
+#undef MK52_BODY_last_x
+#undef MK52_BODY_add
+#undef MK52_BODY_subtract
+#undef MK52_BODY_multiply
+#undef MK52_BODY_divide
+#undef MK52_BODY_swap
+#undef MK52_BODY_nothing
+#undef MK52_BODY_store
+#undef MK52_BODY_recall
+#undef MK52_BODY_istore
+#undef MK52_BODY_irecall
 #undef MK52_BINARY
 #undef MK52_UNARY_X1
 #undef MK52_IF

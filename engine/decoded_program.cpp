@@ -120,6 +120,29 @@ DecodedOp decode_plain(const uint8_t* program, int p, uint8_t code) {
     return op(OP_GENERAL);
 }
 
+// Row and column of a kind in the pair table; -1 where it has none.
+int pair_first(uint8_t kind) {
+    static const OpKind FIRSTS[] = {
+#define MK52_KIND(name, kind) kind,
+        MK52_PAIR_FIRSTS(MK52_KIND)
+#undef MK52_KIND
+    };
+    for (int i = 0; i < PAIR_FIRST_COUNT; ++i)
+        if (FIRSTS[i] == kind) return i;
+    return -1;
+}
+
+int pair_second(uint8_t kind) {
+    static const OpKind SECONDS[] = {
+#define MK52_KIND(f, name, kind) kind,
+        MK52_PAIR_SECONDS(MK52_KIND, _)
+#undef MK52_KIND
+    };
+    for (int i = 0; i < PAIR_SECOND_COUNT; ++i)
+        if (SECONDS[i] == kind) return i;
+    return -1;
+}
+
 } // namespace
 
 DecodedOp decode_op(const uint8_t* program, int p, uint32_t limit) {
@@ -160,16 +183,23 @@ bool decoded_matches(const DecodedProgram& d, const CalcState& s) {
     return d.valid && d.limit == limit && std::memcmp(d.program, s.program, PROGRAM_SIZE) == 0;
 }
 
-void decode_program(DecodedProgram& d, const CalcState& s, const void* const* handlers) {
+void decode_program(DecodedProgram& d, const CalcState& s, const DecodeHandlers& handlers) {
     // Limits past the end of program memory all decode alike.
     const uint16_t limit = s.run_limit < DECODED_SIZE ? s.run_limit : DECODED_SIZE;
     for (int p = 0; p < DECODED_SIZE; ++p) {
         DecodedOp o = decode_op(s.program, p, limit);
-        o.handler = handlers[o.kind];
+        o.handler = handlers.single[o.kind];
         o.addr = static_cast<uint16_t>(p);
         // Direct targets are operand bytes, always within the table.
         o.target = &d.ops[o.arg < DECODED_SIZE ? o.arg : 0];
         d.ops[p] = o;
+    }
+    // Each address whose code leads a pair with the code after it runs both.
+    for (int p = 0; p + 1 < DECODED_SIZE; ++p) {
+        const int first = pair_first(d.ops[p].kind);
+        const int second = pair_second(d.ops[p + 1].kind);
+        if (first >= 0 && second >= 0)
+            d.ops[p].handler = handlers.pairs[first * PAIR_SECOND_COUNT + second];
     }
     std::memcpy(d.program, s.program, PROGRAM_SIZE);
     d.limit = limit;

@@ -81,6 +81,19 @@ async function openPage(context, query = '') {
   return page;
 }
 
+// One browser and one page for a test file's tests: opened before them, the
+// calculator up and showing 0; closed after them. ready gets the page.
+function session(before, after, ready) {
+  let browser;
+  before(async () => {
+    browser = await launch();
+    const page = await openPage(browser);
+    await waitDisplay(page, '0');
+    ready(page);
+  });
+  after(async () => { await browser.close(); });
+}
+
 async function state(page) { return page.evaluate(() => document.body.dataset.state || ''); }
 
 async function waitFor(page, condition, what, timeoutMs = 10000) {
@@ -283,7 +296,7 @@ async function keys(page, list) {
 function stdoutText(page) { return page.evaluate(() => document.getElementById('mk52-stdout').value); }
 
 module.exports = {
-  PAGE_FILE, FONT, GLYPHS, PALETTE, launch, openPage, state, waitFor, readPixels, cellPixels, showsGlyph,
+  PAGE_FILE, FONT, GLYPHS, PALETTE, launch, openPage, session, state, waitFor, readPixels, cellPixels, showsGlyph,
   fontGlyph, decodeCell, screenText, textAt, display, waitDisplay, expectedFace, faceDifferences, cellPoint,
   clickCell, keys, byteOf, stdoutText, arrowDifferences, inBlock, cellsShow,
 };

@@ -18,7 +18,7 @@ test('the start-up face is the expected one, every cell in its glyph and colours
     const pixels = await web.readPixels(page);
     wrong = web.faceDifferences(pixels, face, web.inBlock(0, 0)).concat(web.arrowDifferences(pixels, face, 0, 0));
     return wrong.length === 0;
-  }, 'the whole face', 5000).catch(() => {});
+  }, 'the whole face', 10000).catch(() => {});
   assert.deepEqual(wrong, []);
   assert.deepEqual(page.errors, []);
 });

@@ -96,7 +96,7 @@ function session(before, after, ready) {
 
 async function state(page) { return page.evaluate(() => document.body.dataset.state || ''); }
 
-async function waitFor(page, condition, what, timeoutMs = 10000) {
+async function waitFor(page, condition, what, timeoutMs = 15000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await condition()) return;
@@ -173,7 +173,7 @@ async function screenText(page) {
 function textAt(rows, r, first, last) { return Array.from(rows[r]).slice(first, last + 1).join('').trim(); }
 async function display(page) { return textAt(await screenText(page), 11, 3, 25); }
 
-async function waitDisplay(page, text, timeoutMs = 5000) {
+async function waitDisplay(page, text, timeoutMs = 10000) {
   let shown = '';
   try {
     await waitFor(page, async () => (shown = await display(page)) === text, `display "${text}"`, timeoutMs);

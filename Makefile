@@ -62,11 +62,13 @@ test-asan:
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-bench:
+bench: web web-test-deps
 	@scripts/install-deps bench
 	@$(call configure,-DMK52_BENCH=ON)
 	cmake --build build -j $(JOBS) --target mk52_benches
 	@set -e; for b in build/bench/mk52_bench_*; do echo "== $$b"; $$b; done
+	@echo "== the engine in the web page (headless Chromium) against this build"
+	node tests/web/bench.js build/bench/mk52_bench_steps_native
 
 fuzz:
 	@scripts/install-deps fuzz

@@ -47,6 +47,9 @@ EM_JS(int, page_take_event, (char* key, int key_size, double* num), {
 // (-1: no limit). No timer runs for a wait without a limit.
 EM_ASYNC_JS(void, page_wait, (int timeout_ms), {
     if (Module.mk52.events.length > 0) return;
+    // The first wait for a key with the face complete: how long the page
+    // took to come up (the benchmark reads it).
+    if (timeout_ms < 0 && Module.mk52.readyAt === undefined) Module.mk52.readyAt = performance.now();
     await new Promise((resolve) => {
         let timer = 0;
         Module.mk52.wake = () => {

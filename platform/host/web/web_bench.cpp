@@ -1,0 +1,33 @@
+#include "platform/host/web/web_bench.h"
+
+#include "bench/steps_rate.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+namespace mk52 {
+
+namespace {
+
+// clang-format off
+EM_JS(int, page_bench_mode, (), { return Module.mk52.bench ? 1 : 0; });
+EM_JS(void, page_bench_result, (const char* name, double rate), {
+    Module.mk52.benchResults[UTF8ToString(name)] = rate;
+    Module.mk52.stdout(UTF8ToString(name) + " " + Math.round(rate) + "\n");
+});
+EM_JS(void, page_bench_done, (), { Module.mk52.setState("bench-done"); });
+// clang-format on
+
+} // namespace
+
+bool web_bench_mode() { return page_bench_mode() != 0; }
+
+void web_bench() {
+    auto now = [] { return emscripten_get_now() / 1000.0; };
+    for (const BenchProgram& p : BENCH_PROGRAMS)
+        page_bench_result(p.name, bench_steps_per_second(p, 0.5, now));
+    page_bench_done();
+}
+
+} // namespace mk52

@@ -10,9 +10,10 @@
 
 namespace mk52 {
 
-// About a second of running for an ordinary program on this machine; a
-// program that has not ended by then is taken for one that never ends.
-constexpr uint64_t DEFAULT_STEP_LIMIT = 200000000;
+// About a second of running on a current PC for a program of arithmetic,
+// registers and jumps (several for one full of sin or e^x); a program that
+// has not ended by then is taken for one that never ends.
+constexpr uint64_t DEFAULT_STEP_LIMIT = 500000000;
 
 struct RunSetup {
     uint8_t program[PROGRAM_SIZE] = {};

@@ -42,7 +42,7 @@ const char* const HELP =
     "          --x V  --y V  --z V  --t V    the stack\n"
     "          --reg R=V        register R, 0-9 or a-f (may be repeated)\n"
     "          --angle r|grd|g  radians (default), grads, degrees\n"
-    "          --steps N        give up after N steps (default 200000000)\n"
+    "          --steps N        give up after N steps (default 500000000)\n"
     "          --ppzu FILE      the ППЗУ image for ↑↓ (default none: ↑↓ fails)\n"
     "          --ppzu-mode erase|write|read   the С/З/СЧ switch (default erase)\n"
     "          --bank 1|2       the БРП-3 bank (default 1)\n"

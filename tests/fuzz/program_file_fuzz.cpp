@@ -147,8 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(name, typed.c_str(), typed.size());
 
     // Where a load looks: the extension replaced by .MKC, blanks dropped.
+    // The extension begins at the first dot of the name's last part: a dot in
+    // a directory of the path is none.
     std::string stem = without_trailing_blanks(typed);
-    if (stem.find('.') != std::string::npos) stem.erase(stem.find('.'));
+    const std::size_t slash = stem.rfind('/');
+    const std::size_t dot = stem.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (dot != std::string::npos) stem.erase(dot);
     const std::string wanted = cp866_to_utf8(stem + ".MKC");
     const std::string variant = cp866_to_utf8(toggled_case(stem + ".MKC"));
     const bool placeable = wanted.find('/') == std::string::npos && wanted.size() < 200;

@@ -6,13 +6,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support');
 
-let browser, page;
-before(async () => {
-  browser = await web.launch();
-  page = await web.openPage(browser);
-  await web.waitDisplay(page, '0');
-});
-after(async () => { await browser.close(); });
+let page;
+web.session(before, after, (p) => { page = p; });
 
 // The names in the page's file list.
 function listed() {

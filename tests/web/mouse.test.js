@@ -6,14 +6,9 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support');
 
-let browser, page;
+let page;
 const face = web.expectedFace();
-before(async () => {
-  browser = await web.launch();
-  page = await web.openPage(browser);
-  await web.waitDisplay(page, '0');
-});
-after(async () => { await browser.close(); });
+web.session(before, after, (p) => { page = p; });
 
 test('clicks on the drawn keys press them', async () => {
   await web.clickCell(page, 10, 49); // the 7 key

@@ -5,13 +5,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support');
 
-let browser, page;
-before(async () => {
-  browser = await web.launch();
-  page = await web.openPage(browser);
-  await web.waitDisplay(page, '0');
-});
-after(async () => { await browser.close(); });
+let page;
+web.session(before, after, (p) => { page = p; });
 
 async function expectOff() {
   await web.waitFor(page, async () => (await web.state(page)) === 'off', 'switched off');

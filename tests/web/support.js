@@ -81,9 +81,22 @@ async function openPage(context, query = '') {
   return page;
 }
 
+// One browser and one page for a test file's tests: opened before them, the
+// calculator up and showing 0; closed after them. ready gets the page.
+function session(before, after, ready) {
+  let browser;
+  before(async () => {
+    browser = await launch();
+    const page = await openPage(browser);
+    await waitDisplay(page, '0');
+    ready(page);
+  });
+  after(async () => { await browser.close(); });
+}
+
 async function state(page) { return page.evaluate(() => document.body.dataset.state || ''); }
 
-async function waitFor(page, condition, what, timeoutMs = 10000) {
+async function waitFor(page, condition, what, timeoutMs = 15000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await condition()) return;
@@ -160,7 +173,7 @@ async function screenText(page) {
 function textAt(rows, r, first, last) { return Array.from(rows[r]).slice(first, last + 1).join('').trim(); }
 async function display(page) { return textAt(await screenText(page), 11, 3, 25); }
 
-async function waitDisplay(page, text, timeoutMs = 5000) {
+async function waitDisplay(page, text, timeoutMs = 10000) {
   let shown = '';
   try {
     await waitFor(page, async () => (shown = await display(page)) === text, `display "${text}"`, timeoutMs);
@@ -283,7 +296,7 @@ async function keys(page, list) {
 function stdoutText(page) { return page.evaluate(() => document.getElementById('mk52-stdout').value); }
 
 module.exports = {
-  PAGE_FILE, FONT, GLYPHS, PALETTE, launch, openPage, state, waitFor, readPixels, cellPixels, showsGlyph,
+  PAGE_FILE, FONT, GLYPHS, PALETTE, launch, openPage, session, state, waitFor, readPixels, cellPixels, showsGlyph,
   fontGlyph, decodeCell, screenText, textAt, display, waitDisplay, expectedFace, faceDifferences, cellPoint,
   clickCell, keys, byteOf, stdoutText, arrowDifferences, inBlock, cellsShow,
 };

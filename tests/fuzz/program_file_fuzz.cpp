@@ -50,6 +50,12 @@ bool get_file(const std::string& name, std::vector<uint8_t>& out) {
     return true;
 }
 
+// Where the extension of the last part of a path begins, or npos.
+std::size_t extension_dot(const std::string& s) {
+    const std::size_t slash = s.rfind('/');
+    return s.find('.', slash == std::string::npos ? 0 : slash + 1);
+}
+
 std::string without_trailing_blanks(const std::string& s) {
     size_t end = s.size();
     while (end > 0 && s[end - 1] == ' ')
@@ -146,13 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char name[FILE_NAME_BUFFER] = {};
     std::memcpy(name, typed.c_str(), typed.size());
 
-    // Where a load looks: the extension replaced by .MKC, blanks dropped.
-    // The extension begins at the first dot of the name's last part: a dot in
-    // a directory of the path is none.
+    // Where a load looks: the extension of the file's own name (not a dot
+    // in a directory) replaced by .MKC, blanks dropped.
     std::string stem = without_trailing_blanks(typed);
-    const std::size_t slash = stem.rfind('/');
-    const std::size_t dot = stem.find('.', slash == std::string::npos ? 0 : slash + 1);
-    if (dot != std::string::npos) stem.erase(dot);
+    if (extension_dot(stem) != std::string::npos) stem.erase(extension_dot(stem));
     const std::string wanted = cp866_to_utf8(stem + ".MKC");
     const std::string variant = cp866_to_utf8(toggled_case(stem + ".MKC"));
     const bool placeable = wanted.find('/') == std::string::npos && wanted.size() < 200;
@@ -220,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Saving under the same name.
     std::string target = without_trailing_blanks(typed);
-    if (target.find('.') == std::string::npos) target += ".MKC";
+    if (extension_dot(target) == std::string::npos) target += ".MKC";
     const std::string host_target = cp866_to_utf8(target);
     const bool save_here = host_target.find('/') == std::string::npos && host_target != "." &&
                            host_target != ".." && host_target.size() < 200;

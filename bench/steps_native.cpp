@@ -9,7 +9,8 @@
 int main() {
     using namespace mk52;
     auto now = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     };
     for (const BenchProgram& p : BENCH_PROGRAMS)
         std::printf("%s %.0f\n", p.name, bench_steps_per_second(p, 0.5, now));

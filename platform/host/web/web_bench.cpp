@@ -21,7 +21,9 @@ EM_JS(void, page_bench_done, (), { Module.mk52.setState("bench-done"); });
 
 } // namespace
 
-bool web_bench_mode() { return page_bench_mode() != 0; }
+bool web_bench_mode() {
+    return page_bench_mode() != 0;
+}
 
 void web_bench() {
     auto now = [] { return emscripten_get_now() / 1000.0; };

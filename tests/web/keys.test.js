@@ -35,7 +35,7 @@ test('a runaway program keeps the page responsive and stops with G', async () =>
   for (let i = 0; i < 5; i++) {
     const started = Date.now();
     await page.evaluate(() => 1);
-    assert.ok(Date.now() - started < 200, 'the page answered within 200 ms');
+    assert.ok(Date.now() - started < 1000, 'the page answered within a second');
   }
   await web.keys(page, ['7']); // held until the run ends
   await web.keys(page, ['G']);

@@ -10,6 +10,7 @@
 
 #include "platform/host/terminal/terminal_internal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -113,7 +114,11 @@ void sound_thread() {
             if (pending.empty()) continue;
             snd_pcm_prepare(pcm);
             streaming = true;
-            stream_start = now;
+            // Frame 0 stands for LEAD before its writing. A thread woken later
+            // than LEAD after the first switch would start the tone late and
+            // cut it short, so the stream then starts at that switch and the
+            // first write catches up.
+            stream_start = std::min(now, pending.front().at_us + LEAD_US);
             frames = 0;
             last_sound = now;
         }

@@ -38,7 +38,7 @@ CalcState initial_state(const RunSetup& setup) {
 
 RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
     random_reset();
-    RunOutcome out{initial_state(setup), RunEnd::Limit, STEP_OK, 0};
+    RunOutcome out{initial_state(setup), BatchEnd::Limit, STEP_OK, 0};
     CalcState& s = out.state;
     for (;;) {
         const uint64_t left = setup.step_limit - out.steps;
@@ -55,7 +55,7 @@ RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
         if (observer && done > 0) observer(StepSeen{address, code, next, s});
         if (finished) {
             out.result = result;
-            out.end = result == STEP_STOP || result == STEP_OK ? RunEnd::Stop : RunEnd::Error;
+            out.end = result == STEP_STOP || result == STEP_OK ? BatchEnd::Stop : BatchEnd::Error;
             return out;
         }
         if (out.steps >= setup.step_limit) return out;

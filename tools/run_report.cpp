@@ -40,15 +40,15 @@ std::string hex2(int v) {
 std::string end_text(const RunOutcome& run, NameSpelling spelling) {
     const CalcState& s = run.state;
     switch (run.end) {
-    case RunEnd::Stop: {
+    case BatchEnd::Stop: {
         if (run.result != STEP_STOP) return "stop: the end of program memory";
         char name[INSTRUCTION_NAME_SIZE];
         format_instruction_name(0x50, spelling, name);
         return std::string("stop: ") + name + " at " + address3(s.pc - 1);
     }
-    case RunEnd::Error:
+    case BatchEnd::Error:
         return "error " + std::to_string(run.result) + " at " + address3(s.pc);
-    case RunEnd::Limit:
+    case BatchEnd::Limit:
         break;
     }
     return "limit: " + std::to_string(run.steps) + " steps";
@@ -85,11 +85,11 @@ std::string run_report_json(const RunOutcome& run) {
                       ",\"x1\":" + json_number(s.x1) + ",\"regs\":[";
     for (int r = 0; r < REGISTER_COUNT; ++r)
         out += (r > 0 ? "," : "") + json_number(s.regs[r]);
-    const char* end = run.end == RunEnd::Stop    ? "stop"
-                      : run.end == RunEnd::Error ? "error"
-                                                 : "limit";
+    const char* end = run.end == BatchEnd::Stop    ? "stop"
+                      : run.end == BatchEnd::Error ? "error"
+                                                   : "limit";
     out += "],\"pc\":" + std::to_string(s.pc) + ",\"end\":\"" + end +
-           "\",\"error\":" + (run.end == RunEnd::Error ? std::to_string(run.result) : "null") +
+           "\",\"error\":" + (run.end == BatchEnd::Error ? std::to_string(run.result) : "null") +
            ",\"steps\":" + std::to_string(run.steps) + "}\n";
     return out;
 }
@@ -110,11 +110,11 @@ std::string trace_line(const StepSeen& step, NameSpelling spelling) {
 
 int run_exit_status(const RunOutcome& run) {
     switch (run.end) {
-    case RunEnd::Stop:
+    case BatchEnd::Stop:
         return 0;
-    case RunEnd::Error:
+    case BatchEnd::Error:
         return 1;
-    case RunEnd::Limit:
+    case BatchEnd::Limit:
         break;
     }
     return 2;

@@ -10,8 +10,10 @@ namespace mk52 {
 
 namespace {
 
-// Slices as the calculator runs in: the engine's budgeted run, so the state
-// is the one the calculator's С/П gives, step for step.
+// The engine's budgeted run, as the calculator's С/П runs a program (there
+// in slices of 4096 steps): a run in slices ends in the same state as one
+// whole run, so larger slices here, which only let the step limit end it,
+// give the state the calculator gives, step for step.
 constexpr uint32_t SLICE_STEPS = 1u << 20;
 
 // The run limit the front panel sets before every run: step 255 is never

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* NAME_LABEL = "\x88\xAC\xEF\x20\xE4\xA0\xA9\xAB\xA0"; // Имя файла
 constexpr const char* NAME_PICTURE = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
-constexpr int NAME_FIELD = 29;
 
 // Framed with double horizontal and single vertical lines, visible, with the
 // text cursor, fixed, exploding.
@@ -95,8 +94,8 @@ WindowHandle file_dialog_open(const char* title) {
 }
 
 int16_t file_dialog_ask(char* name) {
-    char field[NAME_FIELD + 1];
-    blank_string(field, NAME_FIELD + 1);
+    char field[FILE_NAME_FIELD + 1];
+    blank_string(field, FILE_NAME_FIELD + 1);
     win_print(1, 1, NAME_LABEL);
     int16_t result = -1;
     if (text_field_add(1, 11, field, NAME_PICTURE) == 0) {
@@ -106,7 +105,7 @@ int16_t file_dialog_ask(char* name) {
     }
     // Esc cancels; a form that could not run gives no name either.
     if (result == 27 || result == -1) return 0;
-    std::memcpy(name, field, NAME_FIELD + 1);
+    std::memcpy(name, field, FILE_NAME_FIELD + 1);
     return 1;
 }
 

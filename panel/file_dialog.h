@@ -28,9 +28,14 @@ enum class ProgramFileError : uint8_t {
 // Opens the dialog window with the title: its handle, or -1.
 WindowHandle file_dialog_open(const char* title);
 
-// Asks for the name in the open dialog: 1 with the 29 characters of the
-// field (trailing blanks included) in name, 0 after Esc. name must hold 30
-// bytes.
+// The dialog's field holds 29 characters; callers keep the name in 40 bytes,
+// room for an appended ".MKC" and the NUL.
+constexpr int FILE_NAME_FIELD = 29;
+constexpr int FILE_NAME_BUFFER = 40;
+
+// Asks for the name in the open dialog: 1 with the FILE_NAME_FIELD
+// characters of the field (trailing blanks included) in name, 0 after Esc.
+// name must hold FILE_NAME_BUFFER bytes.
 int16_t file_dialog_ask(char* name);
 
 // Shows in the dialog one line saying what failed, with the file's name as

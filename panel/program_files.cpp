@@ -91,14 +91,6 @@ template <typename Act> int16_t file_command(const char* title, bool saving, con
 
 } // namespace
 
-int16_t prompt_file_name(const char* title, char* name) {
-    const WindowHandle h = file_dialog_open(title);
-    if (h < 0) return 0;
-    const int16_t result = file_dialog_ask(name);
-    win_close(h);
-    return result;
-}
-
 std::string save_file_name(const char* name) {
     std::string typed = trimmed(name);
     if (!typed.empty() && extension_dot(typed) == std::string::npos) typed += MKC_EXTENSION;

@@ -1,5 +1,5 @@
-// Program files: the calculator's program memory kept in ".MKC" files, and
-// the one-field dialog that asks for the file's name. F3 saves, F4 loads.
+// Program files: the calculator's program memory kept in ".MKC" files. F3
+// saves and F4 loads, asking for the file's name in the file dialog.
 #pragma once
 
 #include "engine/calc_state.h"
@@ -10,16 +10,6 @@
 #include <string>
 
 namespace mk52 {
-
-// The dialog's field holds 29 characters; callers keep the name in 40 bytes,
-// room for an appended ".MKC" and the NUL.
-constexpr int FILE_NAME_FIELD = 29;
-constexpr int FILE_NAME_BUFFER = 40;
-
-// Asks for a file name in a dialog with the given title. 1 with the typed
-// name (29 characters, trailing blanks included) in name, 0 after Esc.
-// name must hold FILE_NAME_BUFFER bytes.
-int16_t prompt_file_name(const char* title, char* name);
 
 // F3: asks for a name and writes the program memory of s. 1 on success, 0 on
 // cancel or failure; a failure leaves an existing file as it was and is told

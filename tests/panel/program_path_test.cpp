@@ -21,10 +21,7 @@ TEST_F(ProgramPath, DotsInDirectoriesAreNoExtension) {
     };
     for (const Case& c :
          {Case{"progs.v2/sum.mkc", 1}, Case{"./progs.v2/sum", 1}, Case{"progs.v2/SUM.TXT", 1},
-          Case{"../"
-               "x/progs.v2/sum",
-               0},
-          Case{"progs.v2", 0}}) {
+          Case{"../x/progs.v2/sum", 0}, Case{"progs.v2", 0}}) {
         CalcState s;
         calc_clear(s);
         s.pc = 9;

@@ -10,8 +10,10 @@ namespace mk52 {
 
 namespace {
 
-// Slices as the calculator runs in: the engine's budgeted run, so the state
-// is the one the calculator's С/П gives, step for step.
+// The engine's budgeted run, as the calculator's С/П runs a program (there
+// in slices of 4096 steps): a run in slices ends in the same state as one
+// whole run, so larger slices here, which only let the step limit end it,
+// give the state the calculator gives, step for step.
 constexpr uint32_t SLICE_STEPS = 1u << 20;
 
 // The run limit the front panel sets before every run: step 255 is never
@@ -38,7 +40,7 @@ CalcState initial_state(const RunSetup& setup) {
 
 RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
     random_reset();
-    RunOutcome out{initial_state(setup), RunEnd::Limit, STEP_OK, 0};
+    RunOutcome out{initial_state(setup), BatchEnd::Limit, STEP_OK, 0};
     CalcState& s = out.state;
     for (;;) {
         const uint64_t left = setup.step_limit - out.steps;
@@ -55,7 +57,7 @@ RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
         if (observer && done > 0) observer(StepSeen{address, code, next, s});
         if (finished) {
             out.result = result;
-            out.end = result == STEP_STOP || result == STEP_OK ? RunEnd::Stop : RunEnd::Error;
+            out.end = result == STEP_STOP || result == STEP_OK ? BatchEnd::Stop : BatchEnd::Error;
             return out;
         }
         if (out.steps >= setup.step_limit) return out;

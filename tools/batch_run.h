@@ -25,7 +25,7 @@ struct RunSetup {
     uint64_t step_limit = DEFAULT_STEP_LIMIT;
 };
 
-enum class RunEnd : uint8_t {
+enum class BatchEnd : uint8_t {
     Stop,  // С/П, or the run reached the end of program memory
     Error, // a step failed: result holds its code, pc the failing step
     Limit, // step_limit steps were executed and the run had not ended
@@ -33,7 +33,7 @@ enum class RunEnd : uint8_t {
 
 struct RunOutcome {
     CalcState state;
-    RunEnd end;
+    BatchEnd end;
     StepResult result; // the last step's result (STEP_STOP, STEP_OK or the error)
     uint64_t steps;    // steps executed
 };

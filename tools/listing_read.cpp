@@ -1,11 +1,11 @@
 #include "tools/listing_read.h"
 
 #include "engine/instruction_names.h"
+#include "tools/listing_write.h"
 #include "tools/name_lookup.h"
 #include "tools/utf8_text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace mk52 {
@@ -70,20 +70,16 @@ std::size_t arrow_length(const std::u32string& t) {
     return 0;
 }
 
-bool is_blank(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\u00A0';
-}
-
 std::vector<Token> tokens_of(const std::u32string& line) {
     std::vector<Token> out;
     std::size_t i = 0;
     while (i < line.size()) {
-        if (is_blank(line[i])) {
+        if (is_name_blank(line[i])) {
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < line.size() && !is_blank(line[i]))
+        while (i < line.size() && !is_name_blank(line[i]))
             ++i;
         out.push_back({line.substr(start, i - start), static_cast<int>(start) + 1});
     }
@@ -97,18 +93,6 @@ std::u32string joined(const std::vector<Token>& tokens, std::size_t from, std::s
         s += tokens[i].text;
     }
     return s;
-}
-
-std::string hex2(int v) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02X", v & 0xFF);
-    return b;
-}
-
-std::string dec3(int v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%03d", v);
-    return b;
 }
 
 std::string face_name(int code) {
@@ -205,7 +189,8 @@ void Reader::line(int number, std::string_view raw) {
         }
         if (address < pos_) {
             problem(number, t[0].column,
-                    "address " + dec3(address) + " goes back: the next step is " + dec3(pos_));
+                    "address " + address_text(address) + " goes back: the next step is " +
+                        address_text(pos_));
             return;
         }
         pos_ = address;
@@ -219,7 +204,7 @@ void Reader::line(int number, std::string_view raw) {
         place(number, t[i - 1].column, code);
         if (!resolving && code_takes_address(static_cast<uint8_t>(code)) && pos_ < PROGRAM_SIZE) {
             pending_ = true;
-            pending_target_ = {number, t[i - 1].column, "code " + hex2(code)};
+            pending_target_ = {number, t[i - 1].column, "code " + code_text(code)};
         }
         return;
     }
@@ -252,7 +237,8 @@ void Reader::target_line(int number, const std::vector<Token>& t, std::size_t fi
     }
     if (code >= 0 && code != value) {
         problem(number, t[first - 1].column,
-                "code " + hex2(code) + " is not target " + dec3(value) + " (" + hex2(value) + ")");
+                "code " + code_text(code) + " is not target " + address_text(value) + " (" +
+                    code_text(value) + ")");
         ++pos_;
         return;
     }
@@ -294,7 +280,7 @@ void Reader::name_line(int number, const std::vector<Token>& t, std::size_t firs
     const bool inline_target = target >= 0;
     if (code >= 0 && code != c) {
         problem(number, t[first - 1].column,
-                "code " + hex2(code) + " is " + face_name(code) + ", not " + face_name(c));
+                "code " + code_text(code) + " is " + face_name(code) + ", not " + face_name(c));
         pos_ += inline_target ? 2 : 1;
         return;
     }

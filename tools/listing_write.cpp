@@ -8,6 +8,18 @@ const char* target_arrow(NameSpelling spelling) {
     return spelling == NameSpelling::Face ? "→" : "->";
 }
 
+std::string address_text(int address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", address);
+    return text;
+}
+
+std::string code_text(int code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", code & 0xFF);
+    return text;
+}
+
 std::string write_listing(const uint8_t (&program)[PROGRAM_SIZE], const ListingStyle& style) {
     int last = PROGRAM_SIZE - 1;
     if (!style.all_steps)

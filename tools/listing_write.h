@@ -23,4 +23,9 @@ std::string write_listing(const uint8_t (&program)[PROGRAM_SIZE], const ListingS
 // The arrow before a target in either spelling.
 const char* target_arrow(NameSpelling spelling);
 
+// An address as the listing's first column writes it ("012"), and a code as
+// its second ("1C").
+std::string address_text(int address);
+std::string code_text(int code);
+
 } // namespace mk52

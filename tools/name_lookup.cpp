@@ -26,10 +26,6 @@ char32_t fold_letter(char32_t c) {
     return c;
 }
 
-bool is_blank(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\u00A0';
-}
-
 std::u32string folded_utf8(const char* text) {
     std::u32string s;
     std::size_t bad = 0;
@@ -80,10 +76,14 @@ const Names& names() {
 
 } // namespace
 
+bool is_name_blank(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u00A0';
+}
+
 std::u32string fold_name(std::u32string_view text) {
     std::u32string out;
     for (char32_t c : text) {
-        if (is_blank(c)) continue;
+        if (is_name_blank(c)) continue;
         if (c == U'→') {
             out += U"->";
             continue;
@@ -111,7 +111,7 @@ bool bad_register(std::u32string_view name, std::u32string& given) {
     for (std::size_t taken = 0; begin > 0 && taken < wanted; --begin)
         taken += fold_name(name.substr(begin - 1, 1)).size();
     given = name.substr(begin);
-    while (!given.empty() && is_blank(given.front()))
+    while (!given.empty() && is_name_blank(given.front()))
         given.erase(0, 1);
     return true;
 }

@@ -15,6 +15,10 @@ namespace mk52 {
 
 std::u32string fold_name(std::u32string_view text);
 
+// The blanks between the words of a name, and of a listing line: a space, a
+// tab or a no-break space.
+bool is_name_blank(char32_t c);
+
 // The code a name (not folded) stands for, or -1. Besides the full names,
 // a function reached with F or K may be named without its prefix ("sin",
 // "x<0", "max"); register instructions and the K key codes may not.

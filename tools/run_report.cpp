@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace mk52 {
 
@@ -25,30 +24,18 @@ std::string json_number(double v) {
     return std::string(text, r.ptr);
 }
 
-std::string address3(int a) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d", a);
-    return text;
-}
-
-std::string hex2(int v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", v & 0xFF);
-    return text;
-}
-
 std::string end_text(const RunOutcome& run, NameSpelling spelling) {
     const CalcState& s = run.state;
     switch (run.end) {
-    case RunEnd::Stop: {
+    case BatchEnd::Stop: {
         if (run.result != STEP_STOP) return "stop: the end of program memory";
         char name[INSTRUCTION_NAME_SIZE];
         format_instruction_name(0x50, spelling, name);
-        return std::string("stop: ") + name + " at " + address3(s.pc - 1);
+        return std::string("stop: ") + name + " at " + address_text(s.pc - 1);
     }
-    case RunEnd::Error:
-        return "error " + std::to_string(run.result) + " at " + address3(s.pc);
-    case RunEnd::Limit:
+    case BatchEnd::Error:
+        return "error " + std::to_string(run.result) + " at " + address_text(s.pc);
+    case BatchEnd::Limit:
         break;
     }
     return "limit: " + std::to_string(run.steps) + " steps";
@@ -72,7 +59,7 @@ std::string run_report_text(const RunOutcome& run, NameSpelling spelling) {
     item("X1", shown(s.x1));
     for (int r = 0; r < REGISTER_COUNT; ++r)
         item(std::string("R") + register_name(r), shown(s.regs[r]));
-    item("pc", address3(s.pc));
+    item("pc", address_text(s.pc));
     item("end", end_text(run, spelling));
     item("steps", std::to_string(run.steps));
     return out;
@@ -85,11 +72,11 @@ std::string run_report_json(const RunOutcome& run) {
                       ",\"x1\":" + json_number(s.x1) + ",\"regs\":[";
     for (int r = 0; r < REGISTER_COUNT; ++r)
         out += (r > 0 ? "," : "") + json_number(s.regs[r]);
-    const char* end = run.end == RunEnd::Stop    ? "stop"
-                      : run.end == RunEnd::Error ? "error"
-                                                 : "limit";
+    const char* end = run.end == BatchEnd::Stop    ? "stop"
+                      : run.end == BatchEnd::Error ? "error"
+                                                   : "limit";
     out += "],\"pc\":" + std::to_string(s.pc) + ",\"end\":\"" + end +
-           "\",\"error\":" + (run.end == RunEnd::Error ? std::to_string(run.result) : "null") +
+           "\",\"error\":" + (run.end == BatchEnd::Error ? std::to_string(run.result) : "null") +
            ",\"steps\":" + std::to_string(run.steps) + "}\n";
     return out;
 }
@@ -97,24 +84,24 @@ std::string run_report_json(const RunOutcome& run) {
 std::string trace_line(const StepSeen& step, NameSpelling spelling) {
     char text[INSTRUCTION_NAME_SIZE];
     format_instruction_name(step.code, spelling, text);
-    std::string name = text[0] != '\0' ? std::string(text) : "code " + hex2(step.code);
+    std::string name = text[0] != '\0' ? std::string(text) : "code " + code_text(step.code);
     if (code_takes_address(step.code) && step.address + 1 < PROGRAM_SIZE)
-        name += " " + address3(step.next);
+        name += " " + address_text(step.next);
     // Padded by characters, not bytes, so the X column lines up.
     std::size_t width = 0;
     for (char c : name)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
     name.append(width < 14 ? 14 - width : 1, ' ');
-    return address3(step.address) + "  " + name + " X " + shown(step.after.x) + "\n";
+    return address_text(step.address) + "  " + name + " X " + shown(step.after.x) + "\n";
 }
 
 int run_exit_status(const RunOutcome& run) {
     switch (run.end) {
-    case RunEnd::Stop:
+    case BatchEnd::Stop:
         return 0;
-    case RunEnd::Error:
+    case BatchEnd::Error:
         return 1;
-    case RunEnd::Limit:
+    case BatchEnd::Limit:
         break;
     }
     return 2;

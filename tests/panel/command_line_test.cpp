@@ -44,6 +44,10 @@ TEST(StartCommand, UsageAndHelpTexts) {
     EXPECT_EQ(std::string(usage_text()),
               "usage: mk52 [FILE.MKC]\n       mk52 --help | --version\n");
     EXPECT_EQ(help_text().rfind(usage_text(), 0), 0u);
+    // The help tells what the terminal host holds to: 80 x 24 is enough, and
+    // Esc during a run only stops it.
+    EXPECT_NE(help_text().find("80 x 24"), std::string::npos);
+    EXPECT_NE(help_text().find("only stops the run"), std::string::npos);
     EXPECT_EQ(version_text(), std::string("mk52 ") + MK52_VERSION + "\n");
 }
 

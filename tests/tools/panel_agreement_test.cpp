@@ -69,7 +69,7 @@ TEST_F(RunnerAgrees, WithTheCalculatorsOwnRun) {
         panel_shut_down();
 
         const RunOutcome run = batch_run(setup);
-        EXPECT_EQ(run.end == RunEnd::Limit, false);
+        EXPECT_EQ(run.end == BatchEnd::Limit, false);
         EXPECT_TRUE(same_state(run.state, calculator));
     }
 }

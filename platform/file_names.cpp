@@ -1,5 +1,6 @@
 #include "platform/file_names.h"
 
+#include "platform/glyphs.h"
 #include "platform/pc_state.h"
 
 #include <cstdio>
@@ -32,29 +33,12 @@ namespace {
 
 // One character of a UTF-8 name: its code point, or the byte itself (above
 // the code points) when the bytes there are no valid UTF-8.
-char32_t next_character(const unsigned char*& p) {
-    const unsigned char b = *p++;
-    int more = 0;
-    char32_t c = b;
-    if (b >= 0xC2 && b <= 0xDF) {
-        more = 1;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        more = 2;
-        c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        more = 3;
-        c = b & 0x07;
-    } else if (b >= 0x80) {
-        return 0x110000 + b;
-    }
-    const unsigned char* q = p;
-    for (int i = 0; i < more; ++i, ++q) {
-        if ((*q & 0xC0) != 0x80) return 0x110000 + b;
-        c = (c << 6) | (*q & 0x3F);
-    }
-    p = q;
-    return c;
+char32_t next_character(const char*& p) {
+    std::size_t length = 0;
+    const int32_t c = utf8_decode(p, ::strnlen(p, 4), length);
+    const auto byte = static_cast<unsigned char>(*p);
+    p += length;
+    return c >= 0 ? static_cast<char32_t>(c) : 0x110000 + byte;
 }
 
 // Lower case of the Latin and Cyrillic letters (Ё and the other letters of
@@ -67,11 +51,9 @@ char32_t folded(char32_t c) {
 }
 
 bool same_ignoring_case(const char* a, const char* b) {
-    auto pa = reinterpret_cast<const unsigned char*>(a);
-    auto pb = reinterpret_cast<const unsigned char*>(b);
-    while (*pa != 0 && *pb != 0)
-        if (folded(next_character(pa)) != folded(next_character(pb))) return false;
-    return *pa == 0 && *pb == 0;
+    while (*a != 0 && *b != 0)
+        if (folded(next_character(a)) != folded(next_character(b))) return false;
+    return *a == 0 && *b == 0;
 }
 
 } // namespace

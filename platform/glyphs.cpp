@@ -60,6 +60,35 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+int32_t utf8_decode(const char* text, std::size_t size, std::size_t& length) {
+    length = 1;
+    if (size == 0) return -1;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return lead;
+    std::size_t n;
+    char32_t cp;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        cp = lead & 0x07;
+    } else {
+        return -1;
+    }
+    if (n > size) return -1;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if ((c & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    length = n;
+    return static_cast<int32_t>(cp);
+}
+
 char32_t glyph_codepoint(uint8_t byte) { return GLYPHS[byte]; }
 
 std::string glyph_utf8(uint8_t byte) {
@@ -85,25 +114,11 @@ std::string utf8_to_cp866(const std::string& text) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        std::size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out += '?'; ++i; continue; }
-        // A sequence cut short by the end of the text is invalid like any
-        // other: its lead byte becomes '?' and what follows is read anew.
-        bool ok = i + len <= text.size();
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) { out += '?'; ++i; continue; }
-        i += len;
-        int b = c < 0x80 ? c : glyph_byte(cp);
+        // An invalid byte becomes '?' on its own: what follows is read anew.
+        std::size_t length = 0;
+        const int32_t cp = utf8_decode(text.data() + i, text.size() - i, length);
+        i += length;
+        const int b = cp < 0x80 ? cp : glyph_byte(static_cast<char32_t>(cp));
         out += b < 0 ? '?' : static_cast<char>(b);
     }
     return out;

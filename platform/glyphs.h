@@ -3,6 +3,7 @@
 // for F2h-FFh. Input uses the table backwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,12 @@ char32_t glyph_codepoint(uint8_t byte);
 
 // UTF-8 of a Unicode code point, appended to out.
 void append_utf8(std::string& out, char32_t codepoint);
+
+// The code point of the UTF-8 character that starts the size bytes at text,
+// with the bytes it takes in length. A byte that starts no complete sequence
+// (a stray continuation byte, a lead byte UTF-8 never uses, a sequence broken
+// off or cut short by the end) gives -1 with length 1.
+int32_t utf8_decode(const char* text, std::size_t size, std::size_t& length);
 
 // UTF-8 of one byte's glyph.
 std::string glyph_utf8(uint8_t byte);

@@ -53,8 +53,11 @@ TEST_P(Mk52TerminalTooSmall, KeysAreRefusedWithTheBellAndEscQuits) {
     ASSERT_TRUE(term.wait_for([&] { return term.bells() == bells + 1; }, KEY_TIMEOUT_MS));
     term.send(F3_KEY); // the save dialog would open unseen
     ASSERT_TRUE(term.wait_for([&] { return term.bells() == bells + 2; }, KEY_TIMEOUT_MS));
+    // A click rings no bell: the key after it does, once the click before
+    // it has been read (and thrown away), before the terminal grows again.
     term.send(mouse_click(49, 10)); // where the 7 key was
-    term.settle(300, 3000);
+    term.send("5");
+    ASSERT_TRUE(term.wait_for([&] { return term.bells() == bells + 3; }, KEY_TIMEOUT_MS));
     term.resize(25, 80);
     ASSERT_TRUE(term.wait_for([&] { return face_complete("4"); }, KEY_TIMEOUT_MS)) << term.screen();
     EXPECT_EQ(term.screen().find("Имя файла"), std::string::npos);

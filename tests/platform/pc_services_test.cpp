@@ -33,7 +33,7 @@ TEST(Glyphs, ByteAndUtf8RoundTrip) {
         const char* cp866;
     };
     for (Bad b : {Bad{"\xFF\xC3", "??"}, Bad{"\xE2\x41", "?A"}, Bad{"\xF0\x61\x62", "?ab"},
-                  Bad{"x\xE2\x94", "x??"}, Bad{"\x94z", "?z"}}) {
+                  Bad{"x\xE2\x94", "x??"}, Bad{"\x94z", "?z"}, Bad{"\xC1\x81", "??"}}) {
         EXPECT_EQ(utf8_to_cp866(b.utf8), b.cp866) << b.utf8;
     }
     for (int b = 0x21; b < 255; ++b) {

@@ -37,6 +37,8 @@ test('idle costs nothing', async () => {
     });
     await web.openPage(context);
     await web.waitDisplay(page, '0');
+    // The opening effects over: the program waits for its first key.
+    await web.waitFor(page, () => page.evaluate(() => Module.mk52.readyAt !== undefined), 'the first wait for a key');
     await page.waitForTimeout(500);
     const before = await page.evaluate(() => window.scheduled);
     assert.ok(before > 0, 'the opening effects waited on timers: the count sees them');
@@ -70,7 +72,8 @@ test('the cursor blinks while it is shown, and only then is a timer running', as
     await web.waitDisplay(page, '0');
     assert.equal(await page.evaluate(() => window.intervals), 0);
     await web.keys(page, ['F3']); // the file-name dialog, with the cursor in its field
-    await page.waitForTimeout(600);
+    await web.waitFor(page, () => page.evaluate(() => window.intervals > 0), 'the blink timer');
+    await page.waitForTimeout(600); // whatever the dialog's opening draws, drawn
     assert.equal(await page.evaluate(() => window.intervals), 1);
     const cells = new Set();
     let last = await web.readPixels(page);

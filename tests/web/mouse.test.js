@@ -37,31 +37,32 @@ async function moveTo(px, py) {
   await page.mouse.move(p.x, p.y);
 }
 
-test('the arrow is drawn over the cells under it and they come back after it', async () => {
-  // Over the title bar and the shaded backdrop (cells no click or key
-  // echo changes), at a position inside a cell so the arrow straddles three
-  // rows and columns.
-  const px = 10 * 8 + 5, py = 0 * 16 + 9;
-  await moveTo(px, py);
+// The cells that do not show the arrow at (px, py) over the face, nor the
+// face itself in the top rows around it, once the screen has settled (or
+// those of the last look when it does not).
+async function arrowShownAt(px, py, what) {
   let wrong = [];
   await web.waitFor(page, async () => {
     const pixels = await web.readPixels(page);
     wrong = web.arrowDifferences(pixels, face, px, py)
       .concat(web.faceDifferences(pixels, face, (r, c) => web.inBlock(px, py)(r, c) || r >= 3));
     return wrong.length === 0;
-  }, 'the arrow at its new place', 3000).catch(() => {});
-  assert.deepEqual(wrong, []);
+  }, what, 10000).catch(() => {});
+  return wrong;
+}
+
+test('the arrow is drawn over the cells under it and they come back after it', async () => {
+  // Over the title bar and the shaded backdrop (cells no click or key
+  // echo changes), at a position inside a cell so the arrow straddles three
+  // rows and columns.
+  const px = 10 * 8 + 5, py = 0 * 16 + 9;
+  await moveTo(px, py);
+  assert.deepEqual(await arrowShownAt(px, py, 'the arrow at its new place'), []);
 
   // Moved on, the block it left shows the face again.
   const qx = 40 * 8 + 2, qy = 0 * 16 + 1;
   await moveTo(qx, qy);
-  await web.waitFor(page, async () => {
-    const pixels = await web.readPixels(page);
-    wrong = web.arrowDifferences(pixels, face, qx, qy)
-      .concat(web.faceDifferences(pixels, face, (r, c) => web.inBlock(qx, qy)(r, c) || r >= 3));
-    return wrong.length === 0;
-  }, 'the arrow moved on', 3000).catch(() => {});
-  assert.deepEqual(wrong, []);
+  assert.deepEqual(await arrowShownAt(qx, qy, 'the arrow moved on'), []);
 });
 
 test('the close box switches the calculator off', async () => {

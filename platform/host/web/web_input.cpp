@@ -40,16 +40,9 @@ constexpr NamedKey NAMED_KEYS[] = {
 
 // The one code point of a key's text, or 0 when it is a name or several.
 char32_t single_codepoint(const std::string& s) {
-    if (s.empty()) return 0;
-    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
-    std::size_t len = b[0] < 0x80 ? 1 : (b[0] & 0xE0) == 0xC0 ? 2 : (b[0] & 0xF0) == 0xE0 ? 3 : 4;
-    if (len != s.size()) return 0;
-    char32_t cp = len == 1 ? b[0] : b[0] & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) {
-        if ((b[i] & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (b[i] & 0x3F);
-    }
-    return cp;
+    std::size_t length = 0;
+    const int32_t cp = utf8_decode(s.data(), s.size(), length);
+    return cp > 0 && length == s.size() ? static_cast<char32_t>(cp) : 0;
 }
 
 // F1-F10 (F11, F12: 85h, 86h), or 0.

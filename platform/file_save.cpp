@@ -55,7 +55,9 @@ bool read_start(int fd, std::vector<uint8_t>& out, std::size_t size) {
 
 // Rewrites the file in place: only the bytes the new contents cover are
 // overwritten, so keeping those and the old length is enough to put the old
-// contents back when the write fails.
+// contents back when the write fails. A longer old file is cut to the new
+// length only once the new bytes are on the disk, so a failed write leaves
+// its tail untouched.
 FileError rewrite_in_place(const char* name, const uint8_t* data, std::size_t size) {
     const int fd = open_no_block(name, O_RDWR);
     if (fd < 0) return file_error_of(errno);
@@ -72,8 +74,8 @@ FileError rewrite_in_place(const char* name, const uint8_t* data, std::size_t si
     }
     FileError result = FileError::None;
     const bool shorter = st.st_size > static_cast<off_t>(size);
-    if (!write_all_at(fd, data, size, 0) ||
-        (shorter && ::ftruncate(fd, static_cast<off_t>(size)) != 0) || ::fsync(fd) != 0) {
+    if (!write_all_at(fd, data, size, 0) || ::fsync(fd) != 0 ||
+        (shorter && (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0))) {
         result = file_error_of(errno);
         // The old bytes back, and the old length; a failure here cannot be
         // told apart from the one already reported.

@@ -12,6 +12,7 @@
 #include "tests/faults/fault_support.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -175,23 +176,29 @@ TEST_F(ProgramFileRights, AReplacedFileKeepsItsModeAndOwner) {
 }
 
 TEST_F(ProgramFileRights, AFailedWriteInPlacePutsTheOldBytesBack) {
-    const Bytes old = old_file(0x11, 150);
-    write_bytes("HARD.MKC", old);
-    ASSERT_EQ(link("HARD.MKC", "HARD2.MKC"), 0); // rewritten in place
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 200; // the write stops after 200 of its 262 bytes
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ProgramFileError why = ProgramFileError::None;
-    const int16_t result = write_program_file("HARD", program_of(0x99), &why);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(why, ProgramFileError::NoSpace);
-    EXPECT_EQ(read_bytes("HARD2.MKC"), old);
-    EXPECT_EQ(listing("."), (std::set<std::string>{"HARD.MKC", "HARD2.MKC"}));
+    // Shorter and longer than a program file: a longer one keeps its tail.
+    for (const std::size_t old_size : {std::size_t{150}, std::size_t{400}}) {
+        SCOPED_TRACE(old_size);
+        std::remove("HARD.MKC");
+        std::remove("HARD2.MKC");
+        const Bytes old = old_file(0x11, old_size);
+        write_bytes("HARD.MKC", old);
+        ASSERT_EQ(link("HARD.MKC", "HARD2.MKC"), 0); // rewritten in place
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 200; // the write stops after 200 of its 262 bytes
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        ProgramFileError why = ProgramFileError::None;
+        const int16_t result = write_program_file("HARD", program_of(0x99), &why);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(why, ProgramFileError::NoSpace);
+        EXPECT_EQ(read_bytes("HARD2.MKC"), old);
+        EXPECT_EQ(listing("."), (std::set<std::string>{"HARD.MKC", "HARD2.MKC"}));
+    }
 }
 
 TEST_F(ProgramFileRights, AFileTheUserMayNotReadIsToldSo) {

@@ -15,7 +15,10 @@
 #include "platform/host/terminal/terminal_host.h"
 #include "window/windows.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -26,6 +29,7 @@ namespace {
 
 constexpr int EXIT_NO_INPUT = 66; // the key file cannot be read
 constexpr int EXIT_RUN_CUT = 2;   // a run had to be stopped
+constexpr int EXIT_IO_ERROR = 74; // standard output could not be written
 
 // A key file is text a person writes; anything much longer is no script.
 constexpr std::size_t KEY_FILE_MAX = 1 << 20;
@@ -120,7 +124,14 @@ int run_key_script(const mk52::StartCommand& command, const mk52::CalcState* pro
     const int status = mk52::calculator_main(program);
 
     if (command.screen && !shown.empty()) shown.pop_back(); // no blank line after the last
+    // A reader that has gone (a closed pipe) is a failed write, told, not
+    // the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     std::fputs(shown.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "mk52: standard output: %s\n", std::strerror(errno));
+        return EXIT_IO_ERROR;
+    }
     // The maths routines' lines, kept apart from the display lines.
     std::fputs(host.stdout_text().c_str(), stderr);
     if (part < script.parts.size()) {

@@ -67,6 +67,7 @@ TEST_F(KeysCommand, StatusesAndMessages) {
         {"--keys 'F E L 0 0 F \\ B G ; 5'", 2, " 0\n 5\n",
          "mk52: --keys: a run that did not stop was stopped with С/П after about 500000000 "
          "steps\n"},
+        {"--keys 2 >/dev/full", 74, "", "mk52: standard output: No space left on device\n"},
         // The maths routines' line goes to standard error, apart from the display.
         {"--keys '1 E 9 9 F 0'", 0, " 0\n", nullptr},
     };

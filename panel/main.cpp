@@ -104,10 +104,16 @@ int run_key_script(const mk52::StartCommand& command, const mk52::CalcState* pro
     mk52::HeadlessHost host{mk52::MachineConfig{}};
     host.set_stop_after_looks(RUN_LOOKS_MAX, 'G');
     std::string shown;
+    // What the face showed when the last key typed was awaited: an Esc
+    // that quits leaves no face to look at afterwards.
+    std::string before_key;
+    auto face_now = [&] {
+        return command.screen ? host.screen_text() + "\n\n" : display_line(host) + "\n";
+    };
     std::size_t part = 0, key = 0;
     std::function<void()> next_key = [&] {
         while (part < script.parts.size() && key == script.parts[part].size()) {
-            shown += command.screen ? host.screen_text() + "\n\n" : display_line(host) + "\n";
+            shown += face_now();
             ++part;
             key = 0;
         }
@@ -117,11 +123,17 @@ int run_key_script(const mk52::StartCommand& command, const mk52::CalcState* pro
             host.set_fallback_key(27);
             return;
         }
+        before_key = face_now();
         host.type(script.parts[part][key++]);
         host.when_waiting(next_key);
     };
     host.when_waiting(next_key);
     const int status = mk52::calculator_main(program);
+    // Switched off by an Esc of the script: its part shows the face as the
+    // Esc found it; the keys after it are not typed.
+    const bool keys_left = part < script.parts.size() &&
+                           (key < script.parts[part].size() || part + 1 < script.parts.size());
+    if (part < script.parts.size()) shown += before_key;
 
     if (command.screen && !shown.empty()) shown.pop_back(); // no blank line after the last
     // A reader that has gone (a closed pipe) is a failed write, told, not
@@ -134,7 +146,7 @@ int run_key_script(const mk52::StartCommand& command, const mk52::CalcState* pro
     }
     // The maths routines' lines, kept apart from the display lines.
     std::fputs(host.stdout_text().c_str(), stderr);
-    if (part < script.parts.size()) {
+    if (keys_left) {
         std::fprintf(stderr, "mk52: %s: Esc switched the calculator off before the last key\n",
                      source.c_str());
         return 1;

@@ -61,7 +61,8 @@ TEST_F(KeysCommand, StatusesAndMessages) {
         {"--keys-file DIR", 66, "", "mk52: DIR: a directory\n"},
         {"none --keys 1", 1, "",
          "mk52: NONE.MKC: no such file (a load reads NAME.MKC, in any letter case)\n"},
-        {"--keys '1 ; Esc ; 2'", 1, " 1\n",
+        {"--keys '1 ; S 2 Esc'", 0, " 1\n 2\n", ""}, // the face as Esc found it
+        {"--keys '1 ; S 2 Esc 3 ; 4'", 1, " 1\n 2\n",
          "mk52: --keys: Esc switched the calculator off before the last key\n"},
         // БП 00 in a loop: stopped as С/П stops it.
         {"--keys 'F E L 0 0 F \\ B G ; 5'", 2, " 0\n 5\n",

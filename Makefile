@@ -30,10 +30,13 @@ build: build/CMakeCache.txt
 	@scripts/install-deps run
 	cmake --build build -j $(JOBS)
 
+# Both programs, so that the README's `cmake --install build` finds them;
+# ARGS go to mk52 (`make run ARGS=QUAD.MKC`).
+ARGS ?=
 run: build/CMakeCache.txt
 	@scripts/install-deps run
-	cmake --build build -j $(JOBS) --target mk52
-	./build/mk52
+	cmake --build build -j $(JOBS) --target mk52 mk52-prog
+	./build/mk52 $(ARGS)
 
 test: web web-test-deps
 	@scripts/install-deps test

@@ -1,8 +1,45 @@
 #include "panel/command_line.h"
 
+#include "panel/program_files.h"
+#include "platform/glyphs.h"
+
 #include <cstring>
+#include <utility>
 
 namespace mk52 {
+
+namespace {
+
+// The name as F4's name field makes it: Latin and Cyrillic letters in upper
+// case.
+std::string upper_case(const std::string& name) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        std::size_t length = 1;
+        int32_t cp = utf8_decode(name.data() + i, name.size() - i, length);
+        if (cp < 0) {
+            out += name[i++];
+            continue;
+        }
+        if ((cp >= 'a' && cp <= 'z') || (cp >= 0x430 && cp <= 0x44F))
+            cp -= 0x20;
+        else if (cp == 0x451) // ё
+            cp = 0x401;
+        append_utf8(out, static_cast<char32_t>(cp));
+        i += length;
+    }
+    return out;
+}
+
+StartCommand wrong_usage(std::string problem) {
+    StartCommand c;
+    c.action = StartAction::WrongUsage;
+    c.problem = std::move(problem);
+    return c;
+}
+
+} // namespace
 
 StartCommand parse_start_command(int argc, const char* const* argv) {
     StartCommand c;
@@ -13,6 +50,18 @@ StartCommand parse_start_command(int argc, const char* const* argv) {
             options_end = true;
             continue;
         }
+        const bool keys = std::strcmp(a, "--keys") == 0;
+        if (!options_end && (keys || std::strcmp(a, "--keys-file") == 0)) {
+            if (i + 1 == argc) return wrong_usage(std::string(a) + " needs an argument");
+            if (c.action == StartAction::Keys) return wrong_usage("one --keys or --keys-file only");
+            c.action = StartAction::Keys;
+            (keys ? c.keys : c.keys_file) = argv[++i];
+            continue;
+        }
+        if (!options_end && std::strcmp(a, "--screen") == 0) {
+            c.screen = true;
+            continue;
+        }
         if (!options_end && a[0] == '-' && a[1] != '\0') {
             if ((std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) && argc == 2)
                 c.action = StartAction::Help;
@@ -20,16 +69,25 @@ StartCommand parse_start_command(int argc, const char* const* argv) {
                 c.action = StartAction::Version;
             else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 ||
                      std::strcmp(a, "--version") == 0)
-                c = {StartAction::WrongUsage, "", std::string(a) + " stands alone"};
+                c = wrong_usage(std::string(a) + " stands alone");
             else
-                c = {StartAction::WrongUsage, "", std::string("unknown option ") + a};
+                c = wrong_usage(std::string("unknown option ") + a);
             if (c.action == StartAction::WrongUsage) return c;
             continue;
         }
-        if (!c.program_file.empty()) return {StartAction::WrongUsage, "", "one program file only"};
+        if (!c.program_file.empty()) return wrong_usage("one program file only");
         c.program_file = a;
     }
+    if (c.screen && c.action != StartAction::Keys)
+        return wrong_usage("--screen goes with --keys or --keys-file");
     return c;
+}
+
+std::string looked_for_name(const std::string& path) {
+    const std::string wanted = load_file_name(path.c_str());
+    const std::size_t slash = wanted.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return wanted.substr(0, name) + upper_case(wanted.substr(name));
 }
 
 std::string load_failure_text(const std::string& path, ProgramFileError why) {
@@ -60,11 +118,12 @@ std::string load_failure_text(const std::string& path, ProgramFileError why) {
     case ProgramFileError::Failed:
         break;
     }
-    return path + ": " + reason;
+    return looked_for_name(path) + ": " + reason;
 }
 
 const char* usage_text() {
     return "usage: mk52 [FILE.MKC]\n"
+           "       mk52 [FILE.MKC] --keys KEYS | --keys-file FILE [--screen]\n"
            "       mk52 --help | --version\n";
 }
 
@@ -83,6 +142,11 @@ std::string help_text() {
            "F3 saves the program to a .MKC file, F4 loads one, Esc quits (while a\n"
            "program runs it only stops the run). A mouse click works a key or switch\n"
            "of the face.\n"
+           "\n"
+           "--keys KEYS works the calculator by those PC keys without a terminal and\n"
+           "prints the display line after each part of them (parts end at ;):\n"
+           "mk52 --keys '2 S 3 +' prints \" 5\". --keys-file FILE reads the keys\n"
+           "from a file (- for standard input); --screen prints the whole screen.\n"
            "\n"
            "Files: PPZU.MKL, the ППЗУ memory, in the current directory (made when\n"
            "missing); programs in NAME.MKC files.\n"

@@ -1,5 +1,6 @@
 // What mk52's command line asks for: the calculator (with a program file
-// to start with, or none), the usage text or the version.
+// to start with, or none), its keys as a script, the usage text or the
+// version.
 #pragma once
 
 #include "panel/file_dialog.h"
@@ -10,6 +11,7 @@ namespace mk52 {
 
 enum class StartAction {
     Calculator, // start the calculator; program_file may name a program
+    Keys,       // the calculator without a terminal, worked by a key script
     Help,       // print help_text() on standard output
     Version,    // print version_text() on standard output
     WrongUsage, // print the problem and usage_text() on standard error
@@ -22,13 +24,25 @@ struct StartCommand {
     StartAction action = StartAction::Calculator;
     std::string program_file; // empty: none
     std::string problem;      // for WrongUsage
+    // For Keys: the script itself (--keys) or the file holding it
+    // (--keys-file, "-" for standard input), and whether the whole screen is
+    // shown after each part instead of the display line.
+    std::string keys;
+    std::string keys_file;
+    bool screen = false;
 };
 
 StartCommand parse_start_command(int argc, const char* const* argv);
 
 // Why the program file named on the command line was not loaded, after the
-// name as given: "SUM.MKC: no such file".
+// file looked for as F4 looks for the name: "NONE.MKC: no such file ..."
+// for "none".
 std::string load_failure_text(const std::string& path, ProgramFileError why);
+
+// The file a load of the path looks for, as F4 would look for the name: the
+// extension .MKC and the file's own name in upper case ("sub/NONE.MKC" for
+// "sub/none"; another letter case is found too).
+std::string looked_for_name(const std::string& path);
 
 const char* usage_text();
 std::string help_text();

@@ -52,7 +52,9 @@ TEST_F(Mk52Terminal, WhatCannotStartIsToldBeforeTheScreenIsTouched) {
         {{"NONE.MKC"},
          1,
          "mk52: NONE.MKC: no such file (a load reads NAME.MKC, in any letter case)"},
-        {{"TEXT.MKC"}, 1, "mk52: TEXT.MKC: not a program file (no program file header)"},
+        // Named as F4 would look for it.
+        {{"none"}, 1, "mk52: NONE.MKC: no such file (a load reads NAME.MKC, in any letter case)"},
+        {{"text"}, 1, "mk52: TEXT.MKC: not a program file (no program file header)"},
         {{"DIR.MKC"}, 1, "mk52: DIR.MKC: not a regular file"},
         {{"--bogus"}, 64, "mk52: unknown option --bogus"},
         {{"A.MKC", "B.MKC"}, 64, "mk52: one program file only"},

@@ -107,7 +107,15 @@ void HeadlessHost::wait_input(int32_t timeout_ms) {
         }
         Item it = front;
         script_.pop_front();
+        empty_looks_ = 0;
         deliver(it);
+        return;
+    }
+    if (timeout_ms == 0 && stop_after_looks_ > 0 && ++empty_looks_ >= stop_after_looks_) {
+        empty_looks_ = 0;
+        stop_typed_ = true;
+        type_key(stop_key_);
+        wait_input(timeout_ms);
         return;
     }
     if (timeout_ms < 0 && when_waiting_) {

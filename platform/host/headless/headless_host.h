@@ -71,6 +71,15 @@ class HeadlessHost final : public Host {
     // program waits on there, and what it types is read next, so the
     // program goes on from where it waited.
     void when_waiting(std::function<void()> look) { when_waiting_ = std::move(look); }
+    // A program that goes on while the script is empty: after this many
+    // looks at the keyboard in a row that find nothing (waits that do not
+    // block), the key is typed, as a user stops a run that does not end.
+    // 0, the default: never.
+    void set_stop_after_looks(uint32_t looks, int key_code) {
+        stop_after_looks_ = looks;
+        stop_key_ = key_code;
+    }
+    bool stop_typed() const { return stop_typed_; } // the stop key was typed
 
     // --- Observations ---
     // The displayed 25 x 80 cells decoded to UTF-8, one string per row.
@@ -124,6 +133,10 @@ class HeadlessHost final : public Host {
     int fallback_key_ = -1;
     std::function<void()> when_waiting_;
     bool unattended_ = false;
+    uint32_t stop_after_looks_ = 0;
+    uint32_t empty_looks_ = 0;
+    int stop_key_ = -1;
+    bool stop_typed_ = false;
 };
 
 } // namespace mk52

@@ -1,6 +1,7 @@
 #include "tools/prog_command.h"
 
 #include "engine/ppzu.h"
+#include "engine/program_image.h"
 #include "tools/batch_run.h"
 #include "tools/listing_read.h"
 #include "tools/listing_write.h"
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -178,6 +180,63 @@ bool read_program_or_say(const std::string& path, ProgramImage& image, std::ostr
     return false;
 }
 
+bool read_text(const std::string& path, std::string& text, std::ostream& err) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (!in.bad()) {
+            text = all.str();
+            return true;
+        }
+    }
+    err << PROGRAM << ": " << path << ": " << std::strerror(errno != 0 ? errno : EIO) << "\n";
+    return false;
+}
+
+// Every problem of a listing, and its warnings, as LISTING:LINE:COLUMN.
+void tell_listing(const std::string& path, const ListingRead& read, std::ostream& err) {
+    const std::string shown = path == "-" ? "<stdin>" : path;
+    for (const ListingProblem& p : read.problems)
+        err << shown << ":" << p.line << ":" << p.column << ": " << p.message << "\n";
+    for (const ListingProblem& p : read.warnings)
+        err << shown << ":" << p.line << ":" << p.column << ": warning: " << p.message << "\n";
+}
+
+bool starts_as_program_file(const std::string& bytes) {
+    return bytes.size() >= MKC_HEADER_SIZE &&
+           std::memcmp(bytes.data(), MKC_HEADER, MKC_HEADER_SIZE) == 0;
+}
+
+// A program file, or a listing (told apart by the program file's header),
+// as program memory: 0, or the status to end with.
+int load_program(const std::string& path, ProgramImage& image, std::ostream& err) {
+    std::error_code ignored;
+    if (path != "-" && std::filesystem::is_directory(path, ignored))
+        return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT; // says what it is
+    std::string text;
+    if (!read_text(path, text, err)) return EXIT_NO_INPUT;
+    if (starts_as_program_file(text)) {
+        if (path != "-") return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT;
+        if (text.size() > static_cast<std::size_t>(MKC_MAX_FILE)) {
+            err << PROGRAM << ": <stdin>: not a program file (longer than 262 bytes)\n";
+            return EXIT_NO_INPUT;
+        }
+        std::memset(image.program, 0, sizeof image.program);
+        std::memcpy(image.program, text.data() + MKC_HEADER_SIZE, text.size() - MKC_HEADER_SIZE);
+        return 0;
+    }
+    const ListingRead read = read_listing(text);
+    tell_listing(path, read, err);
+    if (!read.problems.empty()) return 1;
+    std::memcpy(image.program, read.program, sizeof image.program);
+    return 0;
+}
+
 int list_command(Words& words, std::ostream& out, std::ostream& err) {
     ListingStyle style;
     std::string file;
@@ -201,27 +260,9 @@ int list_command(Words& words, std::ostream& out, std::ostream& err) {
     if (words.usage().wrong()) return EXIT_USAGE;
     if (!have_file) return wrong(words, "list: no program file given");
     ProgramImage image;
-    if (!read_program_or_say(file, image, err)) return EXIT_NO_INPUT;
+    if (const int status = load_program(file, image, err); status != 0) return status;
     out << write_listing(image.program, style);
     return 0;
-}
-
-bool read_text(const std::string& path, std::string& text, std::ostream& err) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (!in.bad()) {
-            text = all.str();
-            return true;
-        }
-    }
-    err << PROGRAM << ": " << path << ": " << std::strerror(errno != 0 ? errno : EIO) << "\n";
-    return false;
 }
 
 int build_command(Words& words, std::ostream& err) {
@@ -247,12 +288,8 @@ int build_command(Words& words, std::ostream& err) {
     std::string text;
     if (!read_text(listing, text, err)) return EXIT_NO_INPUT;
     const ListingRead read = read_listing(text);
-    if (!read.problems.empty()) {
-        const std::string shown = listing == "-" ? "<stdin>" : listing;
-        for (const ListingProblem& p : read.problems)
-            err << shown << ":" << p.line << ":" << p.column << ": " << p.message << "\n";
-        return 1; // nothing is written
-    }
+    tell_listing(listing, read, err);
+    if (!read.problems.empty()) return 1; // nothing is written
     ProgramImage image;
     std::memcpy(image.program, read.program, sizeof image.program);
     std::string error;
@@ -321,7 +358,7 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
     if (!have_file) return wrong(words, "run: no program file given");
 
     ProgramImage image;
-    if (!read_program_or_say(file, image, err)) return EXIT_NO_INPUT;
+    if (const int status = load_program(file, image, err); status != 0) return status;
     std::memcpy(setup.program, image.program, sizeof setup.program);
 
     // Without an image the store is unusable and ↑↓ fails, as it does in the

@@ -43,13 +43,16 @@ TEST_F(ProgCommand, ListTakesShortFilesAndRefusesOthers) {
     };
     for (const Case& c :
          {Case{"LONG.MKC", "not a program file (longer than 262 bytes)"},
-          Case{"TEXT.MKC", "not a program file (no program file header)"},
           Case{"NONE.MKC", "No such file or directory"}, Case{"DIR.MKC", "is a directory"}}) {
         const CommandResult r = run_prog({"list", c.file});
         EXPECT_EQ(r.status, EXIT_NO_INPUT) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
         EXPECT_EQ(r.err, std::string("mk52-prog: ") + c.file + ": " + c.message + "\n");
     }
+    // A file without the header is read as a listing.
+    const CommandResult text = run_prog({"list", "TEXT.MKC"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "TEXT.MKC:1:1: unknown name \"hello\"\n");
 }
 
 TEST_F(ProgCommand, BuildWritesTheWholeProgramFile) {
@@ -64,11 +67,27 @@ TEST_F(ProgCommand, BuildWritesTheWholeProgramFile) {
     EXPECT_EQ(file_text("AGAIN.MKC"), file_text("SUM.MKC"));
 }
 
+TEST_F(ProgCommand, RunAndListTakeAListingAndBuildWarns) {
+    write_text("sum.txt", "00 Cx\n01 ИП0\n02 +\n03 FL0\n04 01\n05 С/П\n");
+    const CommandResult run = run_prog({"run", "--json", "sum.txt", "--reg", "0=3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\"x\":6,")) << run.out;
+    EXPECT_TRUE(run_prog({"list", "sum.txt"}).out.starts_with("000  0D  Cx\n001  60  П→x 0\n"));
+
+    write_text("end.lst", "; 000..254: 00\n255 С/П\n");
+    const CommandResult build = run_prog({"build", "end.lst", "-o", "END.MKC"});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err,
+              "end.lst:2:5: warning: step 255 is never executed: a run stops before it\n");
+    EXPECT_TRUE(std::filesystem::exists("END.MKC"));
+}
+
 TEST_F(ProgCommand, ABadListingWritesNothing) {
     write_text("bad.lst", "1\nsinus\n2\nБП 300\n");
     const CommandResult r = run_prog({"build", "bad.lst", "-o", "NEW.MKC"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "bad.lst:2:1: unknown name \"sinus\"\nbad.lst:4:4: target 300 is past 255\n");
+    EXPECT_EQ(r.err, "bad.lst:2:1: unknown name \"sinus\"; did you mean \"F sin\" or \"F "
+                     "sin-1\"?\nbad.lst:4:4: target 300 is past 255\n");
     EXPECT_FALSE(std::filesystem::exists("NEW.MKC"));
 
     const std::string old = program_file_bytes({0x07, 0x50});

@@ -9,6 +9,7 @@
 #include "tools/listing_write.h"
 #include "tools/number_typing.h"
 #include "tools/program_file_io.h"
+#include "tools/program_link.h"
 #include "tools/run_report.h"
 #include "tools/saved_state.h"
 
@@ -32,6 +33,7 @@ constexpr const char* PROGRAM = "mk52-prog";
 const char* const USAGE = "usage: mk52-prog list [--all] [--ascii] FILE.MKC\n"
                           "       mk52-prog build LISTING -o FILE.MKC\n"
                           "       mk52-prog run [OPTION]... FILE.MKC\n"
+                          "       mk52-prog link [--base URL] FILE.MKC\n"
                           "       mk52-prog --help | --version\n";
 
 const char* const HELP =
@@ -39,23 +41,32 @@ const char* const HELP =
     "Program files of the mk52 calculator: listings in and out, and runs\n"
     "without the face.\n"
     "\n"
+    "FILE.MKC may also be a listing: a file without the program file's header.\n"
+    "\n"
     "list    print the program as a listing: address, code, name\n"
     "          --all            all 256 steps, not only those in use\n"
     "          --ascii          names in their plain ASCII spelling\n"
     "build   read a listing (- for standard input), write the program file\n"
     "          -o FILE          the program file to write\n"
-    "run     run the program on a cleared calculator, print what it leaves\n"
+    "run     run the program as С/П runs it, print what it leaves\n"
+    "          --state FILE     start from a saved state (default: switched on)\n"
+    "          --save-state FILE  save the state after the run\n"
     "          --from N         start at step N, 0 to 255 (default 0)\n"
     "          --x V  --y V  --z V  --t V    the stack\n"
     "          --reg R=V        register R, 0-9 or a-f (may be repeated)\n"
+    "          --input N        at a С/П stop type N and press С/П (repeated:\n"
+    "                           one a stop); every stop gets a line\n"
     "          --angle r|grd|g  radians (default), grads, degrees\n"
-    "          --steps N        give up after N steps (default 500000000)\n"
+    "          --steps N        give up a run after N steps (default 500000000)\n"
     "          --ppzu FILE      the ППЗУ image for ↑↓ (default none: ↑↓ fails)\n"
     "          --ppzu-mode erase|write|read   the С/З/СЧ switch (default erase)\n"
     "          --bank 1|2       the БРП-3 bank (default 1)\n"
-    "          --json           the result as one JSON object\n"
+    "          --json           the result as one JSON object (a line a stop)\n"
+    "          --hex            the display as the Шес position shows it\n"
     "          --trace          each step executed, on standard error\n"
     "          --ascii          names in their plain ASCII spelling\n"
+    "link    print the page's address with the program in it\n"
+    "          --base URL       the page (default mk52.html)\n"
     "\n"
     "Exit status: 0 done (a run stopped by С/П or at the end of program memory),\n"
     "1 a bad listing or a run stopped by an error, 2 the step limit, 64 wrong\n"
@@ -474,6 +485,30 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
     return run_exit_status(run);
 }
 
+int link_command(Words& words, std::ostream& out, std::ostream& err) {
+    std::string file, base = DEFAULT_LINK_BASE;
+    bool have_file = false;
+    while (!words.done()) {
+        std::string option;
+        if (words.next_option(option)) {
+            if (option != "--base") return wrong(words, "link: unknown option " + option);
+            base = words.value(option);
+            if (base.find('#') != std::string::npos)
+                return wrong(words, "--base: " + base + " has a fragment (#) already");
+            continue;
+        }
+        if (have_file) return wrong(words, "link: one program file only");
+        file = words.operand();
+        have_file = true;
+    }
+    if (words.usage().wrong()) return EXIT_USAGE;
+    if (!have_file) return wrong(words, "link: no program file given");
+    ProgramImage image;
+    if (const int status = load_program(file, image, err); status != 0) return status;
+    out << program_link(image.program, base) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int prog_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -496,6 +531,8 @@ int prog_command(const std::vector<std::string>& args, std::ostream& out, std::o
         status = build_command(words, err);
     else if (command == "run")
         status = run_command(words, out, err);
+    else if (command == "link")
+        status = link_command(words, out, err);
     else
         usage.say(command.empty() ? "no command given" : "unknown command " + command);
     if (usage.wrong()) {

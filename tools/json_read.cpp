@@ -88,7 +88,8 @@ class Parser {
             if (!take(':')) return fail("expected ':'");
             JsonValue v;
             if (!value(v, depth + 1)) return false;
-            out.members.emplace_back(std::move(key), std::move(v));
+            out.keys.push_back(std::move(key));
+            out.items.push_back(std::move(v));
         } while (take(','));
         return take('}') || fail("expected ',' or '}'");
     }

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace mk52 {
@@ -14,9 +13,9 @@ struct JsonValue {
     Kind kind = Kind::Null;
     bool boolean = false;
     double number = 0.0;
-    std::string text; // a string, UTF-8
-    std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members; // in file order
+    std::string text;              // a string, UTF-8
+    std::vector<JsonValue> items;  // an array's values, or an object's
+    std::vector<std::string> keys; // an object's keys, items[i] the value of keys[i]
 };
 
 // False with a message ("line 3: expected ','") when text is not one JSON

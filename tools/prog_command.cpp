@@ -459,11 +459,15 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
         else
             out << (one_line ? run_report_line(run, o.style) : run_report_text(run, o.style));
     };
-    // Each input is typed at a С/П stop and С/П pressed again; every stop is
-    // told on a line of its own.
-    RunOutcome run = batch_continue(c, o.step_limit, observer);
+    // Each input is typed at a С/П stop and С/П pressed again; every stop
+    // is told on a line of its own. A state saved at a stop is such a stop.
     const bool stops = !o.inputs.empty();
     std::size_t typed = 0;
+    if (stops && start.end == "stop") {
+        if (!o.json) out << "input " << o.inputs[typed] << "\n";
+        type_number(c, o.inputs[typed++]);
+    }
+    RunOutcome run = batch_continue(c, o.step_limit, observer);
     while (stops && run.end == BatchEnd::Stop && typed < o.inputs.size()) {
         report(run, true);
         if (!o.json) out << "input " << o.inputs[typed] << "\n";
@@ -479,6 +483,7 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
     ppzu_close();
 
     start.calc = run.state;
+    start.end = run_end_word(run);
     start.random = random_seed();
     if (!o.save_state_file.empty() && !save_state_or_say(o.save_state_file, start, err))
         return EXIT_CANNOT_CREATE;

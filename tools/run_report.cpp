@@ -51,6 +51,10 @@ std::string register_text(int r) {
 
 } // namespace
 
+const char* run_end_word(const RunOutcome& run) {
+    return end_word(run.end);
+}
+
 std::string step_error_text(int result) {
     switch (result) {
     case STEP_DIV_ZERO:

@@ -30,6 +30,9 @@ std::string run_report_line(const RunOutcome& run, const ReportStyle& style);
 // program memory", "error 10 (division by zero) at 005", "limit: N steps".
 std::string run_end_text(const RunOutcome& run, NameSpelling spelling);
 
+// The end as the JSON names it: "stop", "end", "error" or "limit".
+const char* run_end_word(const RunOutcome& run);
+
 // What an error code means ("division by zero"); empty for another value.
 std::string step_error_text(int result);
 

@@ -135,6 +135,18 @@ class Reader {
             }
             return true;
         }
+        if (key == "end") {
+            if (v.kind == JsonValue::Kind::Null) {
+                s_.end.clear();
+                return true;
+            }
+            for (const char* e : {"stop", "end", "error", "limit"})
+                if (v.kind == JsonValue::Kind::String && v.text == e) {
+                    s_.end = e;
+                    return true;
+                }
+            return fail(key, "not \"stop\", \"end\", \"error\", \"limit\" or null");
+        }
         error_ = "unknown key \"" + key + "\"";
         return false;
     }
@@ -186,7 +198,8 @@ std::string saved_state_json(const SavedState& state) {
            ",\n  \"ppzu_mode\": " + pick(PPZU_MODES, c.ppzu_mode) +
            ",\n  \"bank\": " + (state.bank == 2 ? "2" : "1") +
            ",\n  \"ppzu_addr\": " + json_number(c.ppzu_addr) +
-           ",\n  \"random\": " + std::to_string(state.random) + "\n}\n";
+           ",\n  \"random\": " + std::to_string(state.random) +
+           ",\n  \"end\": " + (state.end.empty() ? "null" : "\"" + state.end + "\"") + "\n}\n";
 }
 
 bool read_saved_state(std::string_view text, SavedState& state, std::string& error) {
@@ -198,8 +211,8 @@ bool read_saved_state(std::string_view text, SavedState& state, std::string& err
     }
     SavedState s = switched_on_state();
     Reader reader(s, error);
-    for (const auto& [key, value] : doc.members)
-        if (!reader.member(key, value)) return false;
+    for (std::size_t i = 0; i < doc.keys.size(); ++i)
+        if (!reader.member(doc.keys[i], doc.items[i])) return false;
     state = s;
     return true;
 }

@@ -15,6 +15,9 @@
 //   "ppzu_mode"     "erase", "write" or "read"; "bank" 1 or 2
 //   "ppzu_addr"     the ППЗУ address register, a number
 //   "random"        the СЧ generator's state, 0 to 4294967295
+//   "end"           how the run that left it ended: "stop", "end", "error",
+//                   "limit", or null; at a "stop" --input types its first
+//                   number before pressing С/П, as at any stop
 // Numbers are written so that they read back as exactly the same double.
 // Keys may come in any order; a missing key has its value of a calculator
 // just switched on, an unknown key is refused.
@@ -32,6 +35,7 @@ struct SavedState {
     CalcState calc;      // pc .. ppzu_addr; dp_switch, prog_mode and run_limit unused
     int16_t bank = 0;    // as ppzu_set_bank takes it: 0 bank 1, 2 bank 2
     uint32_t random = 1; // random_seed()
+    std::string end;     // "stop", "end", "error", "limit"; empty: not known
 };
 
 // The state of a calculator just switched on.

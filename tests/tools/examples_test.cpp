@@ -36,8 +36,8 @@ std::string shown(const JsonValue& v) {
 }
 
 const JsonValue* member(const JsonValue& object, const std::string& key) {
-    for (const auto& [k, v] : object.members)
-        if (k == key) return &v;
+    for (std::size_t i = 0; i < object.keys.size(); ++i)
+        if (object.keys[i] == key) return &object.items[i];
     return nullptr;
 }
 

@@ -59,7 +59,7 @@ CalcState drive(CalcState s, uint64_t budget, uint64_t piece, bool through_file)
         budget -= run.steps;
         s = run.state;
         if (through_file) {
-            SavedState saved{s, 0, random_seed()};
+            SavedState saved{s, 0, random_seed(), ""};
             const std::string text = saved_state_json(saved);
             random_set_seed(12345); // what the file holds is what goes on
             SavedState back;
@@ -102,6 +102,7 @@ TEST(SavedState, WhatIsRefused) {
         {"{\"angle\": \"deg\"}", "\"angle\": not one of \"r\", \"grd\", \"g\""},
         {"{\"program\": \"5G\"}", "\"program\": not up to 512 hexadecimal digits"},
         {"{\"bank\": 3}", "\"bank\": not 1 or 2"},
+        {"{\"end\": \"done\"}", "\"end\": not \"stop\", \"end\", \"error\", \"limit\" or null"},
         {"{\n\"x\": 01}", "line 2: not a value"},
     };
     for (const Case& c : cases) {
@@ -161,6 +162,14 @@ TEST_F(RunState, InputsAreTypedAtEveryStop) {
         run_prog({"run", "add.lst", "--json", "--input", "2", "--input", "3"});
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 3);
     EXPECT_NE(json.out.find("{\"x\":5,\"y\":0,"), std::string::npos) << json.out;
+    // A state saved at a stop takes the first number there, as the stop
+    // itself would have; without inputs С/П is pressed at once.
+    EXPECT_EQ(run_prog({"run", "add.lst", "--input", "4", "--save-state", "s.json"}).status, 0);
+    EXPECT_NE(file_text("s.json").find("\"end\": \"stop\"\n"), std::string::npos);
+    EXPECT_EQ(run_prog({"run", "--state", "s.json", "--input", "3"}).out,
+              "input 3\ndisplay 7  stop: С/П at 000  steps 3\n");
+    EXPECT_NE(run_prog({"run", "--state", "s.json"}).out.find("display 4\npc      001\n"),
+              std::string::npos);
     // A run that ends otherwise leaves the rest untyped, and says so.
     write_text("one.lst", "С/П\n1\n/-/\nF √\n");
     const CommandResult stop = run_prog({"run", "one.lst", "--input", "4", "--input", "5"});

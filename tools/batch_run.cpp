@@ -20,7 +20,9 @@ constexpr uint32_t SLICE_STEPS = 1u << 20;
 // executed.
 constexpr uint16_t RUN_LIMIT = 255;
 
-CalcState initial_state(const RunSetup& setup) {
+} // namespace
+
+CalcState batch_start_state(const RunSetup& setup) {
     CalcState s;
     calc_clear(s);
     std::memcpy(s.program, setup.program, sizeof s.program);
@@ -36,14 +38,19 @@ CalcState initial_state(const RunSetup& setup) {
     return s;
 }
 
-} // namespace
-
 RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
     random_reset();
-    RunOutcome out{initial_state(setup), BatchEnd::Limit, STEP_OK, 0};
+    return batch_continue(batch_start_state(setup), setup.step_limit, observer);
+}
+
+RunOutcome batch_continue(const CalcState& start, uint64_t step_limit,
+                          const StepObserver& observer) {
+    RunOutcome out{start, BatchEnd::Limit, STEP_OK, 0};
     CalcState& s = out.state;
+    s.run_limit = RUN_LIMIT;
+    CalcState before{};
     for (;;) {
-        const uint64_t left = setup.step_limit - out.steps;
+        const uint64_t left = step_limit - out.steps;
         const uint32_t slice = observer
                                    ? (left > 0 ? 1 : 0)
                                    : static_cast<uint32_t>(std::min<uint64_t>(left, SLICE_STEPS));
@@ -52,15 +59,18 @@ RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
         const uint8_t next = address + 1 < PROGRAM_SIZE ? s.program[address + 1] : 0;
         uint32_t done = 0;
         StepResult result = STEP_OK;
+        if (observer) before = s;
         const bool finished = calc_run_budget(s, slice, &result, &done);
         out.steps += done;
-        if (observer && done > 0) observer(StepSeen{address, code, next, s});
+        if (observer && done > 0) observer(StepSeen{address, code, next, before, s});
         if (finished) {
             out.result = result;
-            out.end = result == STEP_STOP || result == STEP_OK ? BatchEnd::Stop : BatchEnd::Error;
+            out.end = result == STEP_STOP ? BatchEnd::Stop
+                      : result == STEP_OK ? BatchEnd::End
+                                          : BatchEnd::Error;
             return out;
         }
-        if (out.steps >= setup.step_limit) return out;
+        if (out.steps >= step_limit) return out;
     }
 }
 

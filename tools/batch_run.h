@@ -26,7 +26,8 @@ struct RunSetup {
 };
 
 enum class BatchEnd : uint8_t {
-    Stop,  // С/П, or the run reached the end of program memory
+    Stop,  // С/П
+    End,   // the run reached the end of program memory (the run limit, 255)
     Error, // a step failed: result holds its code, pc the failing step
     Limit, // step_limit steps were executed and the run had not ended
 };
@@ -39,10 +40,11 @@ struct RunOutcome {
 };
 
 // One executed step: its address, the code there and the cell after it as
-// they were before the step, and the state after it.
+// they were before the step, and the states before and after it.
 struct StepSeen {
     uint16_t address;
     uint8_t code, next;
+    const CalcState& before;
     const CalcState& after;
 };
 
@@ -52,5 +54,13 @@ using StepObserver = std::function<void(const StepSeen& step)>;
 // The ППЗУ store is whatever is open (ppzu_open) when the run starts; the
 // random numbers start from the beginning, as after switching on.
 RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer = nullptr);
+
+// The run С/П starts in the calculator from this state (its pc, return
+// stack, number entry and all), with the random numbers where they are.
+RunOutcome batch_continue(const CalcState& start, uint64_t step_limit,
+                          const StepObserver& observer = nullptr);
+
+// The state batch_run starts from.
+CalcState batch_start_state(const RunSetup& setup);
 
 } // namespace mk52

@@ -1,8 +1,9 @@
 #include "tools/name_lookup.h"
 
-#include "engine/instruction_names.h"
+#include "engine/calc_state.h"
 #include "tools/utf8_text.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -10,10 +11,71 @@ namespace mk52 {
 
 namespace {
 
-// Cyrillic capitals that look like Latin ones, and those Latin letters.
+constexpr NameAlias plain(uint8_t code, const char* label) {
+    return {code, false, NamePrefix::None, label};
+}
+constexpr NameAlias with_f(uint8_t code, const char* label) {
+    return {code, false, NamePrefix::F, label};
+}
+constexpr NameAlias with_k(uint8_t code, const char* label) {
+    return {code, false, NamePrefix::K, label};
+}
+constexpr NameAlias registers(NameAlias alias) {
+    alias.per_register = true;
+    return alias;
+}
+
+} // namespace
+
+// The spellings people copy from printed listings and the code table's
+// legends. Forms that differ from a table name only in blanks, letter case,
+// look-alike letters or superscripts need no row: folding reads them.
+const NameAlias NAME_ALIASES[] = {
+    plain(0x0B, "+/-"),
+    plain(0x0E, "B^"),
+    plain(0x0E, "↑"),
+    plain(0x13, ":"),
+    plain(0x14, "XY"),
+    plain(0x14, "x↔y"),
+    plain(0x14, "x<->y"),
+    registers(plain(0x40, "П")),
+    registers(plain(0x40, "XП")),
+    registers(plain(0x60, "ИП")),
+    registers(plain(0x60, "ПX")),
+    with_f(0x15, "10x"),
+    with_f(0x16, "ex"),
+    with_f(0x19, "arcsin"),
+    with_f(0x19, "sin-1"),
+    with_f(0x1A, "arccos"),
+    with_f(0x1A, "cos-1"),
+    with_f(0x1B, "arctg"),
+    with_f(0x1B, "arctan"),
+    with_f(0x1B, "tg-1"),
+    with_f(0x1E, "tan"),
+    with_f(0x21, "√x"),
+    with_f(0x24, "xy"),
+    with_k(0x31, "abs"),
+    with_k(0x31, "abs(x)"),
+    registers(with_k(0xB0, "П")),
+    registers(with_k(0xB0, "XП")),
+    registers(with_k(0xD0, "ИП")),
+    registers(with_k(0xD0, "ПX")),
+};
+const int NAME_ALIAS_COUNT = sizeof NAME_ALIASES / sizeof NAME_ALIASES[0];
+
+namespace {
+
+// Cyrillic capitals that look like Latin ones, and those Latin letters; Д
+// is the register d of printed listings (their registers а, в, с, д, е).
 constexpr char32_t LOOK_ALIKES[][2] = {
     {U'А', U'A'}, {U'В', U'B'}, {U'Е', U'E'}, {U'К', U'K'}, {U'М', U'M'}, {U'Н', U'H'},
-    {U'О', U'O'}, {U'Р', U'P'}, {U'С', U'C'}, {U'Т', U'T'}, {U'Х', U'X'},
+    {U'О', U'O'}, {U'Р', U'P'}, {U'С', U'C'}, {U'Т', U'T'}, {U'Х', U'X'}, {U'Д', U'D'},
+};
+
+// Superscripts and dashes, as the plain characters they stand for.
+constexpr char32_t PLAIN_FORMS[][2] = {
+    {U'−', U'-'}, {U'–', U'-'}, {U'⁻', U'-'}, {U'¹', U'1'}, {U'²', U'2'},
+    {U'³', U'3'}, {U'ˣ', U'X'}, {U'ʸ', U'Y'}, {U'ⁿ', U'N'},
 };
 
 char32_t fold_letter(char32_t c) {
@@ -22,56 +84,116 @@ char32_t fold_letter(char32_t c) {
     if (c == U'ё') c = U'Ё';
     for (const auto& pair : LOOK_ALIKES)
         if (c == pair[0]) return pair[1];
-    if (c == U'−') return U'-';
+    for (const auto& pair : PLAIN_FORMS)
+        if (c == pair[0]) return pair[1];
     return c;
 }
 
-std::u32string folded_utf8(const char* text) {
+std::u32string utf32(const std::string& text) {
     std::u32string s;
     std::size_t bad = 0;
-    decode_utf8(text, s, bad); // the table's own names are UTF-8
-    return fold_name(s);
+    decode_utf8(text, s, bad); // the tables' own names are UTF-8
+    return s;
 }
 
-std::u32string full_name(uint8_t code, NameSpelling spelling) {
-    char name[INSTRUCTION_NAME_SIZE];
-    format_instruction_name(code, spelling, name);
-    return folded_utf8(name);
-}
-
-struct Names {
-    std::map<std::u32string, uint8_t> codes;
-    std::vector<std::u32string> register_stems; // "П->X", "KБП", ... folded
+// One accepted name: folded for matching, and as it is shown in a
+// suggestion.
+struct Entry {
+    uint8_t code;
+    std::string shown;
 };
 
-// Every name of the table once, in both spellings: the full names first, so
-// that a short form never hides one.
-Names build_names() {
-    Names n;
-    for (int c = 0; c < 256; ++c) {
-        const auto code = static_cast<uint8_t>(c);
-        if (code_name(code).row == nullptr) continue;
-        for (NameSpelling sp : {NameSpelling::Face, NameSpelling::Ascii})
-            n.codes.emplace(full_name(code, sp), code);
+struct Names {
+    std::map<std::u32string, Entry> codes;
+    std::vector<std::u32string> register_stems; // "П->X", "KБП", "ИП"... folded
+};
+
+// A label with its prefix ("F arcsin"), and with a register ("ИП 2").
+std::string spelled(NamePrefix prefix, NameSpelling spelling, const char* label, int reg) {
+    std::string s = name_prefix_text(prefix, spelling);
+    if (!s.empty()) s += ' ';
+    s += label;
+    if (reg >= 0) {
+        s += ' ';
+        s += register_name(reg);
     }
+    return s;
+}
+
+struct Spelling {
+    uint8_t code;
+    bool per_register, short_form_allowed;
+    NamePrefix prefix;
+    NameSpelling spelling;
+    const char* label;
+};
+
+// Every spelling of the name table and of the aliases.
+std::vector<Spelling> all_spellings() {
+    std::vector<Spelling> out;
     for (int i = 0; i < NAME_ROW_COUNT; ++i) {
         const NameRow& row = NAME_ROWS[i];
-        for (NameSpelling sp : {NameSpelling::Face, NameSpelling::Ascii}) {
-            const char* label = sp == NameSpelling::Face ? row.face : row.ascii;
-            if (row.per_register) {
-                n.register_stems.push_back(
-                    fold_name(folded_utf8(name_prefix_text(row.prefix, sp)) + folded_utf8(label)));
-            } else if (row.prefix != NamePrefix::None && !row.key_only) {
-                n.codes.emplace(folded_utf8(label), row.code);
-            }
+        for (NameSpelling sp : {NameSpelling::Face, NameSpelling::Ascii})
+            out.push_back({row.code, row.per_register, !row.key_only, row.prefix, sp,
+                           sp == NameSpelling::Face ? row.face : row.ascii});
+    }
+    for (int i = 0; i < NAME_ALIAS_COUNT; ++i) {
+        const NameAlias& a = NAME_ALIASES[i];
+        out.push_back({a.code, a.per_register, true, a.prefix, NameSpelling::Face, a.label});
+    }
+    return out;
+}
+
+// Every name once: the table's full names first, then the aliases' full
+// names, then the short forms without F or К, so that a short form never
+// hides a full name ("XY" is ↔, "F xy" is x^y).
+Names build_names() {
+    Names n;
+    const std::vector<Spelling> spellings = all_spellings();
+    const auto add = [&n](const std::string& name, uint8_t code, std::string shown = "") {
+        n.codes.emplace(fold_name(utf32(name)), Entry{code, shown.empty() ? name : shown});
+    };
+    for (const Spelling& s : spellings) {
+        if (s.per_register) {
+            n.register_stems.push_back(
+                fold_name(utf32(spelled(s.prefix, s.spelling, s.label, -1))));
+            for (int r = 0; r < REGISTER_COUNT; ++r)
+                add(spelled(s.prefix, s.spelling, s.label, r), static_cast<uint8_t>(s.code + r));
+        } else {
+            add(spelled(s.prefix, s.spelling, s.label, -1), s.code);
         }
     }
+    for (const Spelling& s : spellings)
+        if (!s.per_register && s.prefix != NamePrefix::None && s.short_form_allowed)
+            add(s.label, s.code, spelled(s.prefix, s.spelling, s.label, -1));
     return n;
 }
 
 const Names& names() {
     static const Names n = build_names();
     return n;
+}
+
+std::size_t edit_distance(const std::u32string& a, const std::u32string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool register_like(std::u32string_view s) {
+    if (s.size() == 1) return true;
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
 } // namespace
@@ -96,7 +218,7 @@ std::u32string fold_name(std::u32string_view text) {
 int lookup_instruction(std::u32string_view name) {
     const auto& codes = names().codes;
     auto it = codes.find(fold_name(name));
-    return it == codes.end() ? -1 : it->second;
+    return it == codes.end() ? -1 : it->second.code;
 }
 
 bool bad_register(std::u32string_view name, std::u32string& given) {
@@ -106,6 +228,7 @@ bool bad_register(std::u32string_view name, std::u32string& given) {
     for (const std::u32string& stem : names().register_stems)
         if (stem.size() > best && folded.compare(0, stem.size(), stem) == 0) best = stem.size();
     if (best == 0 || best == folded.size()) return false;
+    if (!register_like(std::u32string_view(folded).substr(best))) return false;
     // What follows the stem, as it was typed.
     std::size_t wanted = folded.size() - best, begin = name.size();
     for (std::size_t taken = 0; begin > 0 && taken < wanted; --begin)
@@ -114,6 +237,33 @@ bool bad_register(std::u32string_view name, std::u32string& given) {
     while (!given.empty() && is_name_blank(given.front()))
         given.erase(0, 1);
     return true;
+}
+
+std::vector<std::string> nearest_names(std::u32string_view name) {
+    const std::u32string folded = fold_name(name);
+    // Near: one or two edits, and fewer than the name has characters, so
+    // that "F" alone is not near every function.
+    const std::size_t most = std::min<std::size_t>(2, folded.size() > 0 ? folded.size() - 1 : 0);
+    std::size_t best = most + 1;
+    std::vector<const Entry*> found;
+    for (const auto& [key, entry] : names().codes) {
+        const std::size_t d = edit_distance(folded, key);
+        if (d > most || d > best) continue;
+        if (d < best) {
+            best = d;
+            found.clear();
+        }
+        found.push_back(&entry);
+    }
+    std::vector<std::string> out;
+    std::vector<uint8_t> codes;
+    for (const Entry* e : found) {
+        if (std::find(codes.begin(), codes.end(), e->code) != codes.end()) continue;
+        codes.push_back(e->code);
+        out.push_back(e->shown);
+        if (out.size() == 3) break;
+    }
+    return out;
 }
 
 } // namespace mk52

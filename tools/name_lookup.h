@@ -7,11 +7,26 @@
 // the face's "C/П", "П→x 3", "П->x3" and "p->x 3" are all one name.
 #pragma once
 
+#include "engine/instruction_names.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mk52 {
+
+// A further spelling of a code (or of a register family from code), with
+// the prefix its label takes: read as "F arcsin", "Farcsin" or "arcsin".
+struct NameAlias {
+    uint8_t code;
+    bool per_register;
+    NamePrefix prefix;
+    const char* label; // UTF-8
+};
+
+extern const NameAlias NAME_ALIASES[];
+extern const int NAME_ALIAS_COUNT;
 
 std::u32string fold_name(std::u32string_view text);
 
@@ -26,7 +41,13 @@ int lookup_instruction(std::u32string_view name);
 
 // When name is a register instruction with a register that does not exist
 // ("П→x 16", "К БП g"): true, with what stands where the register should,
-// as it was typed.
+// as it was typed (only where a register could stand: one character or a
+// number; "ИП 2x" is an unknown name, not a bad register).
 bool bad_register(std::u32string_view name, std::u32string& given);
+
+// The accepted names nearest to an unknown one, at most three codes, each
+// as the spelling that came nearest ("ИП 2" for "ИП 2x"); empty when none
+// is near.
+std::vector<std::string> nearest_names(std::u32string_view name);
 
 } // namespace mk52

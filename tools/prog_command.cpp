@@ -1,15 +1,23 @@
 #include "tools/prog_command.h"
 
 #include "engine/ppzu.h"
+#include "engine/program_image.h"
+#include "engine/random.h"
+#include "platform/file_save.h"
 #include "tools/batch_run.h"
 #include "tools/listing_read.h"
 #include "tools/listing_write.h"
+#include "tools/number_typing.h"
 #include "tools/program_file_io.h"
+#include "tools/program_link.h"
 #include "tools/run_report.h"
+#include "tools/saved_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -25,6 +33,7 @@ constexpr const char* PROGRAM = "mk52-prog";
 const char* const USAGE = "usage: mk52-prog list [--all] [--ascii] FILE.MKC\n"
                           "       mk52-prog build LISTING -o FILE.MKC\n"
                           "       mk52-prog run [OPTION]... FILE.MKC\n"
+                          "       mk52-prog link [--base URL] FILE.MKC\n"
                           "       mk52-prog --help | --version\n";
 
 const char* const HELP =
@@ -32,23 +41,32 @@ const char* const HELP =
     "Program files of the mk52 calculator: listings in and out, and runs\n"
     "without the face.\n"
     "\n"
+    "FILE.MKC may also be a listing: a file without the program file's header.\n"
+    "\n"
     "list    print the program as a listing: address, code, name\n"
     "          --all            all 256 steps, not only those in use\n"
     "          --ascii          names in their plain ASCII spelling\n"
     "build   read a listing (- for standard input), write the program file\n"
     "          -o FILE          the program file to write\n"
-    "run     run the program on a cleared calculator, print what it leaves\n"
+    "run     run the program as С/П runs it, print what it leaves\n"
+    "          --state FILE     start from a saved state (default: switched on)\n"
+    "          --save-state FILE  save the state after the run\n"
     "          --from N         start at step N, 0 to 255 (default 0)\n"
     "          --x V  --y V  --z V  --t V    the stack\n"
     "          --reg R=V        register R, 0-9 or a-f (may be repeated)\n"
+    "          --input N        at a С/П stop type N and press С/П (repeated:\n"
+    "                           one a stop); every stop gets a line\n"
     "          --angle r|grd|g  radians (default), grads, degrees\n"
-    "          --steps N        give up after N steps (default 500000000)\n"
+    "          --steps N        give up a run after N steps (default 500000000)\n"
     "          --ppzu FILE      the ППЗУ image for ↑↓ (default none: ↑↓ fails)\n"
     "          --ppzu-mode erase|write|read   the С/З/СЧ switch (default erase)\n"
     "          --bank 1|2       the БРП-3 bank (default 1)\n"
-    "          --json           the result as one JSON object\n"
+    "          --json           the result as one JSON object (a line a stop)\n"
+    "          --hex            the display as the Шес position shows it\n"
     "          --trace          each step executed, on standard error\n"
     "          --ascii          names in their plain ASCII spelling\n"
+    "link    print the page's address with the program in it\n"
+    "          --base URL       the page (default mk52.html)\n"
     "\n"
     "Exit status: 0 done (a run stopped by С/П or at the end of program memory),\n"
     "1 a bad listing or a run stopped by an error, 2 the step limit, 64 wrong\n"
@@ -178,6 +196,63 @@ bool read_program_or_say(const std::string& path, ProgramImage& image, std::ostr
     return false;
 }
 
+bool read_text(const std::string& path, std::string& text, std::ostream& err) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (!in.bad()) {
+            text = all.str();
+            return true;
+        }
+    }
+    err << PROGRAM << ": " << path << ": " << std::strerror(errno != 0 ? errno : EIO) << "\n";
+    return false;
+}
+
+// Every problem of a listing, and its warnings, as LISTING:LINE:COLUMN.
+void tell_listing(const std::string& path, const ListingRead& read, std::ostream& err) {
+    const std::string shown = path == "-" ? "<stdin>" : path;
+    for (const ListingProblem& p : read.problems)
+        err << shown << ":" << p.line << ":" << p.column << ": " << p.message << "\n";
+    for (const ListingProblem& p : read.warnings)
+        err << shown << ":" << p.line << ":" << p.column << ": warning: " << p.message << "\n";
+}
+
+bool starts_as_program_file(const std::string& bytes) {
+    return bytes.size() >= MKC_HEADER_SIZE &&
+           std::memcmp(bytes.data(), MKC_HEADER, MKC_HEADER_SIZE) == 0;
+}
+
+// A program file, or a listing (told apart by the program file's header),
+// as program memory: 0, or the status to end with.
+int load_program(const std::string& path, ProgramImage& image, std::ostream& err) {
+    std::error_code ignored;
+    if (path != "-" && std::filesystem::is_directory(path, ignored))
+        return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT; // says what it is
+    std::string text;
+    if (!read_text(path, text, err)) return EXIT_NO_INPUT;
+    if (starts_as_program_file(text)) {
+        if (path != "-") return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT;
+        if (text.size() > static_cast<std::size_t>(MKC_MAX_FILE)) {
+            err << PROGRAM << ": <stdin>: not a program file (longer than 262 bytes)\n";
+            return EXIT_NO_INPUT;
+        }
+        std::memset(image.program, 0, sizeof image.program);
+        std::memcpy(image.program, text.data() + MKC_HEADER_SIZE, text.size() - MKC_HEADER_SIZE);
+        return 0;
+    }
+    const ListingRead read = read_listing(text);
+    tell_listing(path, read, err);
+    if (!read.problems.empty()) return 1;
+    std::memcpy(image.program, read.program, sizeof image.program);
+    return 0;
+}
+
 int list_command(Words& words, std::ostream& out, std::ostream& err) {
     ListingStyle style;
     std::string file;
@@ -201,27 +276,9 @@ int list_command(Words& words, std::ostream& out, std::ostream& err) {
     if (words.usage().wrong()) return EXIT_USAGE;
     if (!have_file) return wrong(words, "list: no program file given");
     ProgramImage image;
-    if (!read_program_or_say(file, image, err)) return EXIT_NO_INPUT;
+    if (const int status = load_program(file, image, err); status != 0) return status;
     out << write_listing(image.program, style);
     return 0;
-}
-
-bool read_text(const std::string& path, std::string& text, std::ostream& err) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (!in.bad()) {
-            text = all.str();
-            return true;
-        }
-    }
-    err << PROGRAM << ": " << path << ": " << std::strerror(errno != 0 ? errno : EIO) << "\n";
-    return false;
 }
 
 int build_command(Words& words, std::ostream& err) {
@@ -247,12 +304,8 @@ int build_command(Words& words, std::ostream& err) {
     std::string text;
     if (!read_text(listing, text, err)) return EXIT_NO_INPUT;
     const ListingRead read = read_listing(text);
-    if (!read.problems.empty()) {
-        const std::string shown = listing == "-" ? "<stdin>" : listing;
-        for (const ListingProblem& p : read.problems)
-            err << shown << ":" << p.line << ":" << p.column << ": " << p.message << "\n";
-        return 1; // nothing is written
-    }
+    tell_listing(listing, read, err);
+    if (!read.problems.empty()) return 1; // nothing is written
     ProgramImage image;
     std::memcpy(image.program, read.program, sizeof image.program);
     std::string error;
@@ -263,85 +316,202 @@ int build_command(Words& words, std::ostream& err) {
     return 0;
 }
 
+// What the command line gives a run; with --state only what is given
+// replaces the saved state's value.
+struct RunOptions {
+    std::optional<double> stack[4]; // X Y Z T
+    std::optional<double> regs[REGISTER_COUNT];
+    std::optional<uint16_t> from;
+    std::optional<int16_t> angle, ppzu_mode, bank;
+    uint64_t step_limit = DEFAULT_STEP_LIMIT;
+    std::vector<std::string> inputs;
+    std::string file, ppzu_file, state_file, save_state_file;
+    bool json = false, trace = false;
+    ReportStyle style;
+};
+
+bool read_state_or_say(const std::string& path, SavedState& state, std::ostream& err) {
+    std::string text, error;
+    if (!read_text(path, text, err)) return false;
+    if (read_saved_state(text, state, error)) return true;
+    err << PROGRAM << ": " << path << ": not a saved state: " << error << "\n";
+    return false;
+}
+
+bool save_state_or_say(const std::string& path, const SavedState& state, std::ostream& err) {
+    const std::string text = saved_state_json(state);
+    const FileError e = file_save(path.c_str(), text.data(), static_cast<int32_t>(text.size()));
+    if (e == FileError::None) return true;
+    const char* why = e == FileError::NotFound       ? "No such file or directory"
+                      : e == FileError::NoPermission ? "Permission denied"
+                      : e == FileError::NotRegular   ? "not a regular file"
+                      : e == FileError::NoSpace      ? "No space left on device"
+                      : e == FileError::BadName      ? "not a usable file name"
+                                                     : "cannot be written";
+    err << PROGRAM << ": " << path << ": " << why << "\n";
+    return false;
+}
+
 int run_command(Words& words, std::ostream& out, std::ostream& err) {
-    RunSetup setup;
-    std::string file, ppzu_file;
-    bool have_file = false, json = false, trace = false;
-    int16_t bank = 0;
-    NameSpelling spelling = NameSpelling::Face;
+    RunOptions o;
+    bool have_file = false;
+    Usage& usage = words.usage();
     while (!words.done()) {
         std::string option;
         if (!words.next_option(option)) {
             if (have_file) return wrong(words, "run: one program file only");
-            file = words.operand();
+            o.file = words.operand();
             have_file = true;
             continue;
         }
-        if (option == "--x") {
-            setup.x = number_value(words.usage(), option, words.value(option));
-        } else if (option == "--y") {
-            setup.y = number_value(words.usage(), option, words.value(option));
-        } else if (option == "--z") {
-            setup.z = number_value(words.usage(), option, words.value(option));
-        } else if (option == "--t") {
-            setup.t = number_value(words.usage(), option, words.value(option));
+        static const char* const STACK[] = {"--x", "--y", "--z", "--t"};
+        const auto stack = std::find(std::begin(STACK), std::end(STACK), option);
+        if (stack != std::end(STACK)) {
+            o.stack[stack - std::begin(STACK)] = number_value(usage, option, words.value(option));
         } else if (option == "--reg") {
             const std::string v = words.value(option);
             const std::size_t eq = v.find('=');
             const int r = eq == std::string::npos ? -1 : register_value(v.substr(0, eq));
             if (r < 0) return wrong(words, "--reg: " + v + " is not R=VALUE with R 0-9 or a-f");
-            setup.regs[r] = number_value(words.usage(), option, v.substr(eq + 1));
+            o.regs[r] = number_value(usage, option, v.substr(eq + 1));
         } else if (option == "--from") {
-            setup.from = static_cast<uint16_t>(
-                count_value(words.usage(), option, words.value(option), PROGRAM_SIZE - 1));
+            o.from = static_cast<uint16_t>(
+                count_value(usage, option, words.value(option), PROGRAM_SIZE - 1));
         } else if (option == "--steps") {
-            setup.step_limit = count_value(words.usage(), option, words.value(option), UINT64_MAX);
+            o.step_limit = count_value(usage, option, words.value(option), UINT64_MAX);
         } else if (option == "--angle") {
-            setup.angle_mode = choice(words.usage(), option, words.value(option),
-                                      {{"r", "р"}, {"grd", "грд"}, {"g", "г"}});
+            o.angle = choice(usage, option, words.value(option),
+                             {{"r", "р"}, {"grd", "грд"}, {"g", "г"}});
         } else if (option == "--ppzu") {
-            ppzu_file = words.value(option);
+            o.ppzu_file = words.value(option);
         } else if (option == "--ppzu-mode") {
-            setup.ppzu_mode =
-                choice(words.usage(), option, words.value(option),
-                       {{"erase", "с", "С"}, {"write", "з", "З"}, {"read", "сч", "СЧ"}});
+            o.ppzu_mode = choice(usage, option, words.value(option),
+                                 {{"erase", "с", "С"}, {"write", "з", "З"}, {"read", "сч", "СЧ"}});
         } else if (option == "--bank") {
-            bank = static_cast<int16_t>(
-                2 * choice(words.usage(), option, words.value(option), {{"1"}, {"2"}}));
-        } else if (option == "--json" || option == "--trace" || option == "--ascii") {
+            o.bank = static_cast<int16_t>(
+                2 * choice(usage, option, words.value(option), {{"1"}, {"2"}}));
+        } else if (option == "--state") {
+            o.state_file = words.value(option);
+        } else if (option == "--save-state") {
+            o.save_state_file = words.value(option);
+        } else if (option == "--input") {
+            const std::string v = words.value(option);
+            CalcState probe;
+            calc_clear(probe);
+            if (!type_number(probe, v))
+                return wrong(words, "--input: " + v +
+                                        " is not a number to type (digits, one "
+                                        "point, - before them)");
+            o.inputs.push_back(v);
+        } else if (option == "--json" || option == "--trace" || option == "--ascii" ||
+                   option == "--hex") {
             words.no_value(option);
-            if (option == "--json") json = true;
-            if (option == "--trace") trace = true;
-            if (option == "--ascii") spelling = NameSpelling::Ascii;
+            if (option == "--json") o.json = true;
+            if (option == "--trace") o.trace = true;
+            if (option == "--ascii") o.style.spelling = NameSpelling::Ascii;
+            if (option == "--hex") o.style.hex_display = true;
         } else {
             return wrong(words, "run: unknown option " + option);
         }
     }
-    if (words.usage().wrong()) return EXIT_USAGE;
-    if (!have_file) return wrong(words, "run: no program file given");
+    if (usage.wrong()) return EXIT_USAGE;
+    if (!have_file && o.state_file.empty())
+        return wrong(words, "run: no program file given (or --state FILE)");
 
-    ProgramImage image;
-    if (!read_program_or_say(file, image, err)) return EXIT_NO_INPUT;
-    std::memcpy(setup.program, image.program, sizeof setup.program);
+    // The state the run starts from: a calculator just switched on, or the
+    // saved one; then what the command line gives.
+    SavedState start = switched_on_state();
+    if (!o.state_file.empty() && !read_state_or_say(o.state_file, start, err)) return EXIT_NO_INPUT;
+    if (have_file) {
+        ProgramImage image;
+        if (const int status = load_program(o.file, image, err); status != 0) return status;
+        std::memcpy(start.calc.program, image.program, sizeof image.program);
+    }
+    CalcState& c = start.calc;
+    double* const stack[4] = {&c.x, &c.y, &c.z, &c.t};
+    for (int i = 0; i < 4; ++i)
+        if (o.stack[i]) *stack[i] = *o.stack[i];
+    for (int r = 0; r < REGISTER_COUNT; ++r)
+        if (o.regs[r]) c.regs[r] = *o.regs[r];
+    if (o.from) c.pc = *o.from;
+    if (o.angle) c.angle_mode = *o.angle;
+    if (o.ppzu_mode) c.ppzu_mode = *o.ppzu_mode;
+    if (o.bank) start.bank = *o.bank;
 
     // Without an image the store is unusable and ↑↓ fails, as it does in the
     // calculator without its memory file. A missing image is created, as the
     // calculator creates its own.
     ppzu_reset();
-    if (!ppzu_file.empty() && !ppzu_open(ppzu_file.c_str())) {
-        err << PROGRAM << ": " << ppzu_file
+    if (!o.ppzu_file.empty() && !ppzu_open(o.ppzu_file.c_str())) {
+        err << PROGRAM << ": " << o.ppzu_file
             << ": not a ППЗУ image (20005 bytes ending in MK52L), or it cannot be opened\n";
         return EXIT_NO_INPUT;
     }
-    ppzu_set_bank(bank);
+    ppzu_set_bank(start.bank);
+    random_set_seed(start.random);
 
     StepObserver observer;
-    if (trace)
-        observer = [&err, spelling](const StepSeen& step) { err << trace_line(step, spelling); };
-    const RunOutcome run = batch_run(setup, observer);
+    if (o.trace)
+        observer = [&err, &o](const StepSeen& step) { err << trace_line(step, o.style.spelling); };
+    const auto report = [&](const RunOutcome& run, bool one_line) {
+        if (o.json)
+            out << run_report_json(run, o.style);
+        else
+            out << (one_line ? run_report_line(run, o.style) : run_report_text(run, o.style));
+    };
+    // Each input is typed at a С/П stop and С/П pressed again; every stop
+    // is told on a line of its own. A state saved at a stop is such a stop.
+    const bool stops = !o.inputs.empty();
+    std::size_t typed = 0;
+    if (stops && start.end == "stop") {
+        if (!o.json) out << "input " << o.inputs[typed] << "\n";
+        type_number(c, o.inputs[typed++]);
+    }
+    RunOutcome run = batch_continue(c, o.step_limit, observer);
+    while (stops && run.end == BatchEnd::Stop && typed < o.inputs.size()) {
+        report(run, true);
+        if (!o.json) out << "input " << o.inputs[typed] << "\n";
+        CalcState next = run.state;
+        type_number(next, o.inputs[typed++]);
+        run = batch_continue(next, o.step_limit, observer);
+    }
+    report(run, stops);
+    if (typed < o.inputs.size())
+        err << PROGRAM << ": " << o.inputs.size() - typed << " input(s) not typed: the run ended ("
+            << run_end_text(run, o.style.spelling) << ")\n";
+    start.bank = ppzu_bank();
     ppzu_close();
-    out << (json ? run_report_json(run) : run_report_text(run, spelling));
+
+    start.calc = run.state;
+    start.end = run_end_word(run);
+    start.random = random_seed();
+    if (!o.save_state_file.empty() && !save_state_or_say(o.save_state_file, start, err))
+        return EXIT_CANNOT_CREATE;
     return run_exit_status(run);
+}
+
+int link_command(Words& words, std::ostream& out, std::ostream& err) {
+    std::string file, base = DEFAULT_LINK_BASE;
+    bool have_file = false;
+    while (!words.done()) {
+        std::string option;
+        if (words.next_option(option)) {
+            if (option != "--base") return wrong(words, "link: unknown option " + option);
+            base = words.value(option);
+            if (base.find('#') != std::string::npos)
+                return wrong(words, "--base: " + base + " has a fragment (#) already");
+            continue;
+        }
+        if (have_file) return wrong(words, "link: one program file only");
+        file = words.operand();
+        have_file = true;
+    }
+    if (words.usage().wrong()) return EXIT_USAGE;
+    if (!have_file) return wrong(words, "link: no program file given");
+    ProgramImage image;
+    if (const int status = load_program(file, image, err); status != 0) return status;
+    out << program_link(image.program, base) << "\n";
+    return 0;
 }
 
 } // namespace
@@ -366,6 +536,8 @@ int prog_command(const std::vector<std::string>& args, std::ostream& out, std::o
         status = build_command(words, err);
     else if (command == "run")
         status = run_command(words, out, err);
+    else if (command == "link")
+        status = link_command(words, out, err);
     else
         usage.say(command.empty() ? "no command given" : "unknown command " + command);
     if (usage.wrong()) {

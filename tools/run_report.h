@@ -8,21 +8,42 @@
 
 namespace mk52 {
 
-// X, Y, Z, T, X1 and R0-Rf in the calculator's display format, the address,
-// how the run ended and the steps, one item a line.
-std::string run_report_text(const RunOutcome& run, NameSpelling spelling);
+struct ReportStyle {
+    NameSpelling spelling = NameSpelling::Face;
+    bool hex_display = false; // the display as the Шес position shows it
+};
 
-// The same as one JSON object: x, y, z, t, x1, regs (R0 first), pc, end
-// ("stop", "error", "limit"), error (the step's result code or null), steps.
-// Numbers are written exactly (the shortest text that reads back as the same
-// double); values that are not finite as the strings "INF", "-INF", "NAN".
-std::string run_report_json(const RunOutcome& run);
+// X, Y, Z, T, X1 and R0-Rf in the calculator's display format, the display,
+// the address, how the run ended and the steps, one item a line.
+std::string run_report_text(const RunOutcome& run, const ReportStyle& style);
 
-// One line of a trace: the step's address, its name (with the target of a
-// two-cell instruction) and X after it.
+// The same as one JSON object: x, y, z, t, x1, regs (R0 first), display,
+// pc, end ("stop", "end", "error", "limit"), error (the step's result code
+// or null), steps. Numbers as json_number writes them.
+std::string run_report_json(const RunOutcome& run, const ReportStyle& style);
+
+// One line for a run that goes on after stops: the display, how it ended
+// and its steps ("display 8  stop: С/П at 012  steps 10").
+std::string run_report_line(const RunOutcome& run, const ReportStyle& style);
+
+// How the run ended, as the report says it: "stop: С/П at 020", "end of
+// program memory", "error 10 (division by zero) at 005", "limit: N steps".
+std::string run_end_text(const RunOutcome& run, NameSpelling spelling);
+
+// The end as the JSON names it: "stop", "end", "error" or "limit".
+const char* run_end_word(const RunOutcome& run);
+
+// What an error code means ("division by zero"); empty for another value.
+std::string step_error_text(int result);
+
+// One line of a trace: the step's address, code and name (with the target
+// of a two-cell instruction), X Y Z T after it, each register it wrote with
+// its new value, for an indirect code the register it went through with its
+// new value, and the return depth.
 std::string trace_line(const StepSeen& step, NameSpelling spelling);
 
-// The exit status for a run's end: 0 stopped, 1 an error, 2 the step limit.
+// The exit status for a run's end: 0 stopped or at the end, 1 an error, 2
+// the step limit.
 int run_exit_status(const RunOutcome& run);
 
 } // namespace mk52

@@ -117,7 +117,7 @@ TEST(Mk52Prog, ResultsOnStandardOutputMessagesOnStandardError) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(file_text(dir.path + "/out.txt"),
               R"({"x":0,"y":0,"z":0,"t":0,"x1":0,"regs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-              R"("pc":5,"end":"stop","error":null,"steps":5})"
+              R"("display":"0","pc":5,"end":"stop","error":null,"steps":5})"
               "\n");
     EXPECT_EQ(file_text(dir.path + "/err.txt"), "\aПереполнение при выполнении функции: pow:\n");
 

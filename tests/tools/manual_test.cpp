@@ -1,6 +1,7 @@
 // The manual pages: they format without a warning, and the table of names in
 // mk52-prog(1) is the name table of the code, row for row.
 #include "engine/instruction_names.h"
+#include "tools/name_lookup.h"
 #include "tools_test_support.h"
 
 #include <cstdio>
@@ -59,6 +60,23 @@ TEST(Manual, TheNameTableIsTheCodes) {
         line.append(characters(face) < 16 ? 16 - characters(face) : 1, ' ');
         line += name_column(row, NameSpelling::Ascii);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), escaped(line)), 1) << line;
+    }
+}
+
+// The other spellings, one line each: the code and the name as read.
+TEST(Manual, TheOtherSpellingsAreTheAliases) {
+    const std::string page = file_text(DOCS + "mk52-prog.1");
+    for (int i = 0; i < NAME_ALIAS_COUNT; ++i) {
+        const NameAlias& a = NAME_ALIASES[i];
+        char code[8];
+        std::snprintf(code, sizeof code, a.per_register ? "%02X+r" : "%02X", a.code);
+        std::string line = code;
+        line.append(8 - line.size(), ' ');
+        std::string name = name_prefix_text(a.prefix, NameSpelling::Face);
+        if (!name.empty()) name += " ";
+        name += a.label;
+        if (a.per_register) name += " r";
+        EXPECT_NE(page.find("\n" + escaped(line + name) + "\n"), std::string::npos) << line + name;
     }
 }
 

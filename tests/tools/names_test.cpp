@@ -67,6 +67,36 @@ TEST(NameLookup, VariationsOfANameMatchIt) {
         EXPECT_EQ(lookup(c.typed), c.code) << c.typed;
 }
 
+// The code table's legends and the spellings of printed listings.
+TEST(NameLookup, PrintedSpellings) {
+    struct Case {
+        const char* typed;
+        int code;
+    };
+    const Case cases[] = {
+        {"ИП2", 0x62},    {"ИП 2", 0x62},   {"ПX2", 0x62},      {"П2", 0x42},
+        {"XП2", 0x42},    {"x→П 2", 0x42},  {"П→x 2", 0x62},    {"ИПд", 0x6D},
+        {"Пе", 0x4E},     {"КИП4", 0xD4},   {"К ИП 4", 0xD4},   {"КП4", 0xB4},
+        {"KXП4", 0xB4},   {"XY", 0x14},     {"x↔y", 0x14},      {"Fx2", 0x22},
+        {"F x²", 0x22},   {"F√x", 0x21},    {"Farcsin", 0x19},  {"Farccos", 0x1A},
+        {"Farctg", 0x1B}, {"Fsin⁻¹", 0x19}, {"F tg-1", 0x1B},   {"+/-", 0x0B},
+        {"B^", 0x0E},     {"В↑", 0x0E},     {"Fxʸ", 0x24},      {"F xy", 0x24},
+        {"F10ˣ", 0x15},   {"Feˣ", 0x16},    {"К abs(x)", 0x31}, {"Кmax", 0x36},
+        {"F ВX", 0x0F},   {"C/П", 0x50},    {"−", 0x11},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lookup(c.typed), c.code) << c.typed;
+}
+
+TEST(NameLookup, NearestNames) {
+    const auto near = [](const std::string& typed) { return nearest_names(u32(typed)); };
+    EXPECT_EQ(near("ИП 2x"), std::vector<std::string>{"ИП 2"});
+    EXPECT_EQ(near("F sinn"), std::vector<std::string>{"F sin"});
+    EXPECT_EQ(near("БПП"), (std::vector<std::string>{"БП", "ПП"}));
+    EXPECT_TRUE(near("foo bar").empty());
+    EXPECT_TRUE(near("q").empty());
+}
+
 TEST(NameLookup, WhatIsNoName) {
     // A register instruction needs its register and the K codes without a
     // function of their own their K; a target is no part of a name.

@@ -2,9 +2,12 @@
 // run on the headless host by its key, and by batch_run, from the same
 // registers and stack.
 #include "engine/ppzu.h"
+#include "panel/display.h"
 #include "run_programs.h"
 #include "tests/panel/panel_test_support.h"
 #include "tools/batch_run.h"
+#include "tools/display_text.h"
+#include "tools/number_typing.h"
 
 #include <cstring>
 
@@ -90,6 +93,32 @@ TEST_F(RunnerAgrees, WithTheReadmeKeys) {
     setup.y = -5.0;
     const RunOutcome run = batch_run(setup);
     EXPECT_TRUE(same_state(run.state, p.program_state));
+}
+
+// A number typed at a С/П stop and С/П again, as --input does it, and the
+// display it leaves: 00 С/П, + , БП 00 adds each number typed.
+TEST_F(RunnerAgrees, WhenNumbersAreTypedAtTheStops) {
+    const std::vector<uint8_t> adder = {0x50, 0x10, 0x51, 0x00};
+    start();
+    std::copy(adder.begin(), adder.end(), p.program_state.program);
+    p.live_state.x = 2.0;
+    ASSERT_TRUE(keys("G12.5\\G3G"));
+    RunSetup setup;
+    std::copy(adder.begin(), adder.end(), setup.program);
+    setup.x = 2.0;
+    RunOutcome run = batch_run(setup);
+    for (const char* typed : {"-12.5", "3"}) {
+        CalcState next = run.state;
+        ASSERT_TRUE(type_number(next, typed));
+        run = batch_continue(next, DEFAULT_STEP_LIMIT);
+    }
+    EXPECT_TRUE(same_state(run.state, p.program_state));
+    EXPECT_EQ(display_trimmed(), " " + display_text(run.state.x, false));
+}
+
+TEST(DisplayText, HexAsTheFaceComputesIt) {
+    for (double x : {0.0, -1.0, 255.9, -255.9, 4294967296.0 + 7, 1e30, 9.3e18, -9.3e18})
+        EXPECT_EQ(display_hex_digits(x), display_hex_value(x)) << x;
 }
 
 } // namespace

@@ -43,13 +43,16 @@ TEST_F(ProgCommand, ListTakesShortFilesAndRefusesOthers) {
     };
     for (const Case& c :
          {Case{"LONG.MKC", "not a program file (longer than 262 bytes)"},
-          Case{"TEXT.MKC", "not a program file (no program file header)"},
           Case{"NONE.MKC", "No such file or directory"}, Case{"DIR.MKC", "is a directory"}}) {
         const CommandResult r = run_prog({"list", c.file});
         EXPECT_EQ(r.status, EXIT_NO_INPUT) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
         EXPECT_EQ(r.err, std::string("mk52-prog: ") + c.file + ": " + c.message + "\n");
     }
+    // A file without the header is read as a listing.
+    const CommandResult text = run_prog({"list", "TEXT.MKC"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "TEXT.MKC:1:1: unknown name \"hello\"\n");
 }
 
 TEST_F(ProgCommand, BuildWritesTheWholeProgramFile) {
@@ -64,11 +67,27 @@ TEST_F(ProgCommand, BuildWritesTheWholeProgramFile) {
     EXPECT_EQ(file_text("AGAIN.MKC"), file_text("SUM.MKC"));
 }
 
+TEST_F(ProgCommand, RunAndListTakeAListingAndBuildWarns) {
+    write_text("sum.txt", "00 Cx\n01 ИП0\n02 +\n03 FL0\n04 01\n05 С/П\n");
+    const CommandResult run = run_prog({"run", "--json", "sum.txt", "--reg", "0=3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\"x\":6,")) << run.out;
+    EXPECT_TRUE(run_prog({"list", "sum.txt"}).out.starts_with("000  0D  Cx\n001  60  П→x 0\n"));
+
+    write_text("end.lst", "; 000..254: 00\n255 С/П\n");
+    const CommandResult build = run_prog({"build", "end.lst", "-o", "END.MKC"});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err,
+              "end.lst:2:5: warning: step 255 is never executed: a run stops before it\n");
+    EXPECT_TRUE(std::filesystem::exists("END.MKC"));
+}
+
 TEST_F(ProgCommand, ABadListingWritesNothing) {
     write_text("bad.lst", "1\nsinus\n2\nБП 300\n");
     const CommandResult r = run_prog({"build", "bad.lst", "-o", "NEW.MKC"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "bad.lst:2:1: unknown name \"sinus\"\nbad.lst:4:4: target 300 is past 255\n");
+    EXPECT_EQ(r.err, "bad.lst:2:1: unknown name \"sinus\"; did you mean \"F sin\" or \"F "
+                     "sin-1\"?\nbad.lst:4:4: target 300 is past 255\n");
     EXPECT_FALSE(std::filesystem::exists("NEW.MKC"));
 
     const std::string old = program_file_bytes({0x07, 0x50});
@@ -102,50 +121,50 @@ TEST_F(ProgCommand, RunEndsAndTheirJson) {
          {"--reg", "0=10"},
          0,
          R"({"x":55,"y":0,"z":0,"t":0,"x1":1,"regs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-         R"("pc":6,"end":"stop","error":null,"steps":32})"},
+         R"("display":"55","pc":6,"end":"stop","error":null,"steps":32})"},
         {"calls and returns",
          program_file_bytes({0x03, 0x53, 0x08, 0x53, 0x08, 0x50, 0x00, 0x00, 0x02, 0x12, 0x52}),
          {},
          0,
          R"({"x":12,"y":0,"z":0,"t":0,"x1":2,"regs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-         R"("pc":6,"end":"stop","error":null,"steps":10})"},
+         R"("display":"12","pc":6,"end":"stop","error":null,"steps":10})"},
         {"indirect jumps and a store",
          program_file_bytes({0x87, 0x01, 0x50, 0x00, 0x09, 0xB5, 0x80}),
          {"--reg=7=4", "--reg", "0=2", "--reg", "5=9"},
          0,
          R"({"x":9,"y":0,"z":0,"t":0,"x1":0,"regs":[1,0,0,0,0,8,0,4,9,0,0,0,0,0,0,0],)"
-         R"("pc":3,"end":"stop","error":null,"steps":5})"},
+         R"("display":"9","pc":3,"end":"stop","error":null,"steps":5})"},
         {"an error",
          program_file_bytes({0x01, 0x0B, 0x21, 0x50}),
          {},
          1,
          R"({"x":-1,"y":0,"z":0,"t":0,"x1":0,"regs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-         R"("pc":2,"end":"error","error":11,"steps":3})"},
+         R"("display":"-1","pc":2,"end":"error","error":11,"steps":3})"},
         {"the step limit",
          program_file_bytes({0x51, 0x00}),
          {"--steps", "1000"},
          2,
          R"({"x":0,"y":0,"z":0,"t":0,"x1":0,"regs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-         R"("pc":0,"end":"limit","error":null,"steps":1000})"},
+         R"("display":"0","pc":0,"end":"limit","error":null,"steps":1000})"},
         {"a loop on itself stopped inside",
          program_file_bytes({0x5D, 0x00, 0x50}),
          {"--reg", "0=1e9", "--steps=1000000"},
          2,
          R"({"x":0,"y":0,"z":0,"t":0,"x1":0,"regs":[9.99e+08,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-         R"("pc":0,"end":"limit","error":null,"steps":1000000})"},
+         R"("display":"0","pc":0,"end":"limit","error":null,"steps":1000000})"},
         {"the stack, exact numbers and overflow",
          program_file_bytes({0x10, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x50}),
          {"--x", "0.1", "--y=1e10", "--z", "-3", "--t", "+4e10"},
          0,
          R"({"x":"INF","y":-3,"z":4e+10,"t":4e+10,"x1":0.1,)"
          R"("regs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-         R"("pc":11,"end":"stop","error":null,"steps":11})"},
+         R"("display":"INF","pc":11,"end":"stop","error":null,"steps":11})"},
         {"from a step, with the end of program memory",
          program_file_bytes({0x50, 0x50, 0x01}),
          {"--from", "2"},
          0,
          R"({"x":1e+252,"y":0,"z":0,"t":0,"x1":0,"regs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
-         R"("pc":255,"end":"stop","error":null,"steps":253})"},
+         R"("display":"1E+252","pc":255,"end":"end","error":null,"steps":253})"},
     };
     for (const RunExpectation& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,38 +182,42 @@ TEST_F(ProgCommand, RunPrintsTheStateAsTheDisplayShowsIt) {
     write_text("P.MKC", program_file_bytes({0x01, 0x0B, 0x21, 0x50}));
     CommandResult r = run_prog({"run", "P.MKC", "--reg", "e=123456789012", "--reg", "A=0.00001"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "X     -1\n"
-                     "Y     0\n"
-                     "Z     0\n"
-                     "T     0\n"
-                     "X1    0\n"
-                     "R0    0\nR1    0\nR2    0\nR3    0\nR4    0\nR5    0\nR6    0\nR7    0\n"
-                     "R8    0\nR9    0\nRa    1E-005\nRb    0\nRc    0\nRd    0\n"
-                     "Re    1.23456789E+011\nRf    0\n"
-                     "pc    002\n"
-                     "end   error 11 at 002\n"
-                     "steps 3\n");
+    EXPECT_EQ(r.out, "X       -1\n"
+                     "Y       0\n"
+                     "Z       0\n"
+                     "T       0\n"
+                     "X1      0\n"
+                     "R0      0\nR1      0\nR2      0\nR3      0\nR4      0\nR5      0\n"
+                     "R6      0\nR7      0\nR8      0\nR9      0\nRa      1E-005\nRb      0\n"
+                     "Rc      0\nRd      0\nRe      1.23456789E+011\nRf      0\n"
+                     "display -1\n"
+                     "pc      002\n"
+                     "end     error 11 (square root of a negative number) at 002\n"
+                     "steps   3\n");
+    // The Шес position: the low 32 bits of X truncated.
+    r = run_prog({"run", "P.MKC", "--hex"});
+    EXPECT_NE(r.out.find("display FFFFFFFF\n"), std::string::npos) << r.out;
     write_text("P.MKC", program_file_bytes({0x50}));
     r = run_prog({"run", "P.MKC", "--ascii"});
-    EXPECT_NE(r.out.find("pc    001\nend   stop: C/P at 000\nsteps 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("pc      001\nend     stop: C/P at 000\nsteps   1\n"), std::string::npos);
     write_text("P.MKC", program_file_bytes({0x51, 0x00}));
     r = run_prog({"run", "P.MKC", "--steps", "7"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("pc    000\nend   limit: 7 steps\nsteps 7\n"), std::string::npos);
+    EXPECT_NE(r.out.find("pc      000\nend     limit: 7 steps\nsteps   7\n"), std::string::npos);
 }
 
 TEST_F(ProgCommand, TraceTellsEveryStepOnStandardError) {
     write_text("P.MKC", program_file_bytes({0x0D, 0x60, 0x10, 0x5D, 0x01, 0x50}));
     const CommandResult r = run_prog({"run", "P.MKC", "--trace", "--json", "--reg", "0=2"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "000  Cx             X 0\n"
-                     "001  П→x 0          X 2\n"
-                     "002  +              X 2\n"
-                     "003  F L0 001       X 2\n"
-                     "001  П→x 0          X 1\n"
-                     "002  +              X 3\n"
-                     "003  F L0 001       X 3\n"
-                     "005  С/П            X 3\n");
+    EXPECT_EQ(r.err, "000  0D  Cx            X 0  Y 0  Z 0  T 0  depth 0\n"
+                     "001  60  П→x 0         X 2  Y 0  Z 0  T 0  depth 0\n"
+                     "002  10  +             X 2  Y 0  Z 0  T 0  depth 0\n"
+                     "003  5D  F L0 001      X 2  Y 0  Z 0  T 0  R0=1  depth 0\n"
+                     "001  60  П→x 0         X 1  Y 2  Z 0  T 0  depth 0\n"
+                     "002  10  +             X 3  Y 0  Z 0  T 0  depth 0\n"
+                     "003  5D  F L0 001      X 3  Y 0  Z 0  T 0  R0=0  depth 0\n"
+                     "005  50  С/П           X 3  Y 0  Z 0  T 0  depth 0\n");
     EXPECT_NE(r.out.find("\"steps\":8}"), std::string::npos);
 }
 
@@ -266,7 +289,7 @@ TEST_F(ProgCommand, WrongUsageSaysWhatAndTheUsage) {
         {{"run", "P.MKC", "--angle", "deg"}, "--angle: deg is not one of its choices"},
         {{"run", "P.MKC", "--bank", "3"}, "--bank: 3 is not one of its choices"},
         {{"run", "P.MKC", "--json=1"}, "--json takes no value"},
-        {{"run"}, "run: no program file given"},
+        {{"run"}, "run: no program file given (or --state FILE)"},
     };
     for (const Case& c : cases) {
         const CommandResult r = run_prog(c.args);

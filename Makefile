@@ -35,7 +35,7 @@ build: build/CMakeCache.txt
 ARGS ?=
 run: build/CMakeCache.txt
 	@scripts/install-deps run
-	cmake --build build -j $(JOBS) --target mk52 mk52-prog
+	cmake --build build -j $(JOBS) --target mk52 mk52-prog mk52_examples
 	./build/mk52 $(ARGS)
 
 test: web web-test-deps

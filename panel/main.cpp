@@ -1,6 +1,7 @@
 // The mk52 program: the calculator in the terminal it is started from,
 // optionally with a program file loaded before the first key.
 #include "engine/calc_state.h"
+#include "engine/ppzu.h"
 #include "panel/calculator_main.h"
 #include "panel/command_line.h"
 #include "panel/program_files.h"
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
     if (mk52::terminal_open(mk52::MachineConfig{}) != 0) return 1;
     int status = mk52::calculator_main(with_program ? &loaded : nullptr);
     mk52::terminal_close();
+    // Told at start on the standard-output line; again here, where it stays.
+    if (!mk52::ppzu_problem().empty()) std::fprintf(stderr, "%s\n", mk52::ppzu_problem().c_str());
     return status;
 }

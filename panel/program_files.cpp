@@ -61,6 +61,9 @@ ProgramFileError program_file_error(FileError e) {
         return ProgramFileError::NoSpace;
     case FileError::BadName:
         return ProgramFileError::BadName;
+    case FileError::TooLong:
+        return ProgramFileError::TooLong;
+    case FileError::Exists:
     case FileError::Failed:
         break;
     }

@@ -1,5 +1,7 @@
 #include "panel/command_line.h"
 
+#include "platform/shown_name.h"
+
 #include <cstring>
 
 namespace mk52 {
@@ -60,7 +62,7 @@ std::string load_failure_text(const std::string& path, ProgramFileError why) {
     case ProgramFileError::Failed:
         break;
     }
-    return path + ": " + reason;
+    return shown_name(path) + ": " + reason;
 }
 
 const char* usage_text() {

@@ -107,7 +107,17 @@ std::string load_file_name(const char* name) {
     return typed + MKC_EXTENSION; // a load always reads a .MKC file
 }
 
+namespace {
+
+// A name whose own part is empty ("SUB/") would save a hidden ".MKC".
+bool own_part_empty(const std::string& typed) {
+    return !typed.empty() && typed.back() == '/';
+}
+
+} // namespace
+
 int16_t write_program_file(const char* name, const CalcState& s, ProgramFileError* why) {
+    if (own_part_empty(trimmed(name))) return fail(why, ProgramFileError::BadName);
     const std::string typed = save_file_name(name);
     if (typed.empty()) return fail(why, ProgramFileError::NoName);
     const std::string target = host_name(typed);
@@ -129,6 +139,7 @@ int16_t read_program_file(const char* name, CalcState& s, ProgramFileError* why)
 }
 
 int16_t read_program_path(const char* path, CalcState& s, ProgramFileError* why) {
+    if (own_part_empty(trimmed(path))) return fail(why, ProgramFileError::BadName);
     const std::string wanted = load_file_name(path);
     FileHandle h = file_open(wanted.c_str(), FILE_READ_ONLY);
     if (h == FILE_NONE) {

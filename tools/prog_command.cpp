@@ -1,6 +1,7 @@
 #include "tools/prog_command.h"
 
 #include "engine/ppzu.h"
+#include "platform/shown_name.h"
 #include "tools/batch_run.h"
 #include "tools/listing_read.h"
 #include "tools/listing_write.h"
@@ -9,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -132,6 +134,15 @@ double number_value(Usage& usage, const std::string& option, const std::string& 
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     double v = 0.0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (!t.empty() && r.ec == std::errc::result_out_of_range && r.ptr == t.data() + t.size()) {
+        // Too small to be told from 0 is 0, as the calculator's own entry
+        // makes it; too large is beyond any number it holds.
+        const std::string digits(t);
+        const double magnitude = std::fabs(std::strtod(digits.c_str(), nullptr));
+        if (magnitude < 1.0) return 0.0;
+        usage.say(option + ": " + text + " is out of range (at most about 1.8e308 in magnitude)");
+        return 0.0;
+    }
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
         usage.say(option + ": " + text + " is not a number");
     return v;
@@ -174,7 +185,7 @@ int16_t choice(Usage& usage, const std::string& option, const std::string& text,
 bool read_program_or_say(const std::string& path, ProgramImage& image, std::ostream& err) {
     std::string error;
     if (read_program_image(path, image, error)) return true;
-    err << PROGRAM << ": " << path << ": " << error << "\n";
+    err << PROGRAM << ": " << shown_name(path) << ": " << error << "\n";
     return false;
 }
 
@@ -206,24 +217,6 @@ int list_command(Words& words, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-bool read_text(const std::string& path, std::string& text, std::ostream& err) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (!in.bad()) {
-            text = all.str();
-            return true;
-        }
-    }
-    err << PROGRAM << ": " << path << ": " << std::strerror(errno != 0 ? errno : EIO) << "\n";
-    return false;
-}
-
 int build_command(Words& words, std::ostream& err) {
     std::string listing, output;
     bool have_listing = false, have_output = false;
@@ -244,20 +237,39 @@ int build_command(Words& words, std::ostream& err) {
     if (!have_listing) return wrong(words, "build: no listing given");
     if (!have_output) return wrong(words, "build: no program file given (-o FILE.MKC)");
 
-    std::string text;
-    if (!read_text(listing, text, err)) return EXIT_NO_INPUT;
+    const std::string shown = listing == "-" ? "<stdin>" : shown_name(listing);
+    // The output is looked at first: the listing itself is never replaced.
+    if (output != "-" && listing != "-" && same_file(listing, output)) {
+        err << PROGRAM << ": " << shown_name(output) << ": is the listing read: not replaced\n";
+        return EXIT_CANNOT_CREATE;
+    }
+    std::string text, read_error;
+    switch (read_listing_text(listing, text, read_error)) {
+    case TextRead::Read:
+        break;
+    case TextRead::TooLong:
+        err << shown << ": too long for a program (256 steps)\n";
+        return 1;
+    case TextRead::Failed:
+        err << PROGRAM << ": " << shown << ": " << read_error << "\n";
+        return EXIT_NO_INPUT;
+    }
     const ListingRead read = read_listing(text);
     if (!read.problems.empty()) {
-        const std::string shown = listing == "-" ? "<stdin>" : listing;
-        for (const ListingProblem& p : read.problems)
+        constexpr std::size_t SHOWN_PROBLEMS = 20;
+        for (std::size_t i = 0; i < read.problems.size() && i < SHOWN_PROBLEMS; ++i) {
+            const ListingProblem& p = read.problems[i];
             err << shown << ":" << p.line << ":" << p.column << ": " << p.message << "\n";
+        }
+        if (read.problems.size() > SHOWN_PROBLEMS)
+            err << "… and " << read.problems.size() - SHOWN_PROBLEMS << " more\n";
         return 1; // nothing is written
     }
     ProgramImage image;
     std::memcpy(image.program, read.program, sizeof image.program);
     std::string error;
     if (!write_program_image(output, image, error)) {
-        err << PROGRAM << ": " << output << ": " << error << "\n";
+        err << PROGRAM << ": " << shown_name(output) << ": " << error << "\n";
         return EXIT_CANNOT_CREATE;
     }
     return 0;

@@ -38,7 +38,7 @@ const char* const HELP =
     "          --all            all 256 steps, not only those in use\n"
     "          --ascii          names in their plain ASCII spelling\n"
     "build   read a listing (- for standard input), write the program file\n"
-    "          -o FILE          the program file to write\n"
+    "          -o FILE          the program file to write (- for standard output)\n"
     "run     run the program on a cleared calculator, print what it leaves\n"
     "          --from N         start at step N, 0 to 255 (default 0)\n"
     "          --x V  --y V  --z V  --t V    the stack\n"

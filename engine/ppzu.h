@@ -23,8 +23,9 @@ constexpr char PPZU_TRAILER[] = "MK52L"; // written without its zero
 // absent or complete. An image of the wrong size or trailer, or a name that
 // leads to no regular file (a directory, a FIFO, a link to nothing), is
 // never changed or replaced. A read-only image is opened for reading: СЧ
-// works, З and С are refused. True when the store works on the file;
-// otherwise ppzu_problem() says why and no file stays open.
+// works, З and С are refused. True when the image is open (read-only too,
+// which ppzu_problem() then tells); otherwise ppzu_problem() says why and no
+// file stays open.
 bool ppzu_open(const char* name);
 
 // After a failed ppzu_open: the store works on memory (all zero) without

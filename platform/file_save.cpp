@@ -171,13 +171,23 @@ std::string scratch_name(const std::string& target) {
 bool open_scratch(const std::string& target, mode_t mode, Scratch& s) {
 #ifdef O_TMPFILE
     s.fd = open_no_block(directory_of(target).c_str(), O_RDWR | O_TMPFILE, mode);
-    if (s.fd >= 0) {
+    struct stat st;
+    if (s.fd >= 0 && ::fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode)) {
         hold_lock(s.fd);
         return true;
     }
-    // Only a file system without unnamed files falls back to a named one;
-    // a directory that may not be written refuses both.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    // A system that took the flags for opening the directory itself has no
+    // unnamed files either.
+    if (s.fd >= 0) {
+        ::close(s.fd);
+        s.fd = -1;
+        errno = EOPNOTSUPP;
+    }
+    // A directory that may not be written, or a full disk, refuses a named
+    // file too; any other refusal means no unnamed files here.
+    if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT ||
+        errno == ENOENT || errno == ENOTDIR)
+        return false;
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = scratch_name(target);
@@ -219,12 +229,27 @@ bool name_scratch(const std::string& target, Scratch& s) {
     return false;
 }
 
+// Gives the named scratch file the name target too, only if it is free.
+bool link_named(Scratch& s, const std::string& target) {
+    if (::link(s.name.c_str(), target.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    // A file system without hard links: the name is taken by a rename once
+    // it is seen free, which leaves a moment for another program between.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::rename(s.name.c_str(), target.c_str()) != 0) return false;
+    s.name.clear();
+    return true;
+}
+
 // Puts the scratch file's contents under the name target: a new file only
 // if the name is free (else EEXIST), otherwise replacing what is there.
 bool put_in_place(const std::string& target, Scratch& s, bool only_if_free) {
     if (only_if_free) {
-        const bool done =
-            s.name.empty() ? link_unnamed(s, target) : ::link(s.name.c_str(), target.c_str()) == 0;
+        const bool done = s.name.empty() ? link_unnamed(s, target) : link_named(s, target);
         if (!done) return false;
         s.discard(); // the scratch name goes; the file stays under target
     } else {

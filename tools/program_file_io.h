@@ -25,8 +25,6 @@ constexpr int LISTING_MAX_LINES = 4096;
 // is refused without being opened.
 bool read_program_image(const std::string& path, ProgramImage& image, std::string& error);
 
-enum class WriteOutcome { Written, Refused };
-
 // Writes the 262-byte file, replacing an existing one only once the new one
 // is complete; "-" writes it to standard output (refused when that is a
 // terminal). False with a message when it cannot be written; a ППЗУ image

@@ -10,6 +10,7 @@
 #include "panel/panel_state.h"
 #include "panel/start_up.h"
 #include "platform/files.h"
+#include "platform/stdout.h"
 #include "window/output.h"
 #include "window/video.h"
 #include "window/windows.h"
@@ -48,8 +49,10 @@ void panel_start_up(PanelState& p) {
     panel_reset_calculators(p);
     ppzu_set_bank(0);
 
-    // Without the file the transfers fail; start-up goes on regardless.
-    ppzu_open(PPZU_FILE_NAME);
+    // Without a usable image the ППЗУ works on memory, and the user is told
+    // why it is not kept (again on standard error at exit).
+    if (!ppzu_open(PPZU_FILE_NAME)) ppzu_use_memory();
+    if (!ppzu_problem().empty()) stdout_write(ppzu_problem() + "\n");
 
     if (mouse_state().mouse_present != 0) mouse_show();
 }

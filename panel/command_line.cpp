@@ -2,6 +2,7 @@
 
 #include "panel/program_files.h"
 #include "platform/glyphs.h"
+#include "platform/shown_name.h"
 
 #include <cstring>
 #include <utility>
@@ -118,7 +119,7 @@ std::string load_failure_text(const std::string& path, ProgramFileError why) {
     case ProgramFileError::Failed:
         break;
     }
-    return looked_for_name(path) + ": " + reason;
+    return shown_name(looked_for_name(path)) + ": " + reason;
 }
 
 const char* usage_text() {

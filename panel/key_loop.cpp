@@ -306,6 +306,9 @@ void key_loop(PanelState& p) {
             continue;
         }
         act_on(p, k);
+        // An ↑↓ (keyed or in the run) that could not reach the ППЗУ file
+        // is refused aloud: its bytes are not kept.
+        if (ppzu_take_unkept() > 0) sound_refusal();
     }
 }
 

@@ -3,6 +3,7 @@
 // --keys, the same calculator worked by a key script on the headless host,
 // which needs no terminal.
 #include "engine/calc_state.h"
+#include "engine/ppzu.h"
 #include "panel/calculator_main.h"
 #include "panel/command_line.h"
 #include "panel/display.h"
@@ -198,5 +199,7 @@ int main(int argc, char** argv) {
     if (mk52::terminal_open(mk52::MachineConfig{}) != 0) return 1;
     int status = mk52::calculator_main(with_program ? &loaded : nullptr);
     mk52::terminal_close();
+    // Told at start on the standard-output line; again here, where it stays.
+    if (!mk52::ppzu_problem().empty()) std::fprintf(stderr, "%s\n", mk52::ppzu_problem().c_str());
     return status;
 }

@@ -2,6 +2,7 @@
 #include "panel/program_files.h"
 
 #include "engine/ppzu.h"
+#include "engine/program_file.h"
 #include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/files.h"
@@ -61,6 +62,9 @@ ProgramFileError program_file_error(FileError e) {
         return ProgramFileError::NoSpace;
     case FileError::BadName:
         return ProgramFileError::BadName;
+    case FileError::TooLong:
+        return ProgramFileError::TooLong;
+    case FileError::Exists:
     case FileError::Failed:
         break;
     }
@@ -104,7 +108,17 @@ std::string load_file_name(const char* name) {
     return typed + MKC_EXTENSION; // a load always reads a .MKC file
 }
 
+namespace {
+
+// A name whose own part is empty ("SUB/") would save a hidden ".MKC".
+bool own_part_empty(const std::string& typed) {
+    return !typed.empty() && typed.back() == '/';
+}
+
+} // namespace
+
 int16_t write_program_file(const char* name, const CalcState& s, ProgramFileError* why) {
+    if (own_part_empty(trimmed(name))) return fail(why, ProgramFileError::BadName);
     const std::string typed = save_file_name(name);
     if (typed.empty()) return fail(why, ProgramFileError::NoName);
     const std::string target = host_name(typed);
@@ -113,12 +127,18 @@ int16_t write_program_file(const char* name, const CalcState& s, ProgramFileErro
     // would go on writing into the replaced file.
     if (file_same(target.c_str(), PPZU_FILE_NAME)) return fail(why, ProgramFileError::PpzuImage);
 
-    uint8_t data[MKC_MAX_FILE];
-    std::memcpy(data, MKC_HEADER, MKC_HEADER_SIZE);
-    std::memcpy(data + MKC_HEADER_SIZE, s.program, PROGRAM_SIZE);
-    const FileError e = file_save(target.c_str(), data, sizeof data);
-    if (e != FileError::None) return fail(why, program_file_error(e));
-    return 1;
+    FileError e = FileError::None;
+    switch (mkc_write(target.c_str(), s.program, e)) {
+    case MkcError::None:
+        return 1;
+    case MkcError::PpzuImage:
+        return fail(why, ProgramFileError::PpzuImage);
+    case MkcError::NotProgram:
+    case MkcError::TooLong:
+    case MkcError::File:
+        break;
+    }
+    return fail(why, program_file_error(e));
 }
 
 int16_t read_program_file(const char* name, CalcState& s, ProgramFileError* why) {
@@ -126,29 +146,28 @@ int16_t read_program_file(const char* name, CalcState& s, ProgramFileError* why)
 }
 
 int16_t read_program_path(const char* path, CalcState& s, ProgramFileError* why) {
+    if (own_part_empty(trimmed(path))) return fail(why, ProgramFileError::BadName);
     const std::string wanted = load_file_name(path);
-    FileHandle h = file_open(wanted.c_str(), FILE_READ_ONLY);
-    if (h == FILE_NONE) {
-        const FileError e = file_last_error();
-        if (e != FileError::NotFound) return fail(why, program_file_error(e));
+    FileError e = FileError::None;
+    MkcError result = mkc_read(wanted.c_str(), s.program, e);
+    if (result == MkcError::File && e == FileError::NotFound) {
         // A program file made elsewhere may carry another letter case.
         char found[1024];
         if (file_find_ignoring_case(wanted.c_str(), found, sizeof found) != 1)
             return fail(why, ProgramFileError::NotFound);
-        h = file_open(found, FILE_READ_ONLY);
-        if (h == FILE_NONE) return fail(why, program_file_error(file_last_error()));
+        result = mkc_read(found, s.program, e);
     }
-    // The whole file first (one byte more than the largest, to see a longer
-    // one), so a refused or short file leaves the program memory untouched.
-    uint8_t data[MKC_MAX_FILE + 1];
-    const int32_t n = file_read(h, data, sizeof data);
-    const FileError read_error = file_last_error();
-    file_close(h);
-    if (n < 0) return fail(why, program_file_error(read_error));
-    if (n < MKC_HEADER_SIZE || std::memcmp(data, MKC_HEADER, MKC_HEADER_SIZE) != 0)
+    switch (result) {
+    case MkcError::None:
+        break;
+    case MkcError::NotProgram:
         return fail(why, ProgramFileError::NotProgram);
-    if (n > MKC_MAX_FILE) return fail(why, ProgramFileError::TooLong);
-    std::memcpy(s.program, data + MKC_HEADER_SIZE, static_cast<std::size_t>(n - MKC_HEADER_SIZE));
+    case MkcError::TooLong:
+        return fail(why, ProgramFileError::TooLong);
+    case MkcError::PpzuImage:
+    case MkcError::File:
+        return fail(why, program_file_error(e));
+    }
     s.pc = 0;
     s.entry_pos = ENTRY_DONE;
     return 1;

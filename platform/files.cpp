@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/io_calls.h"
 #include "platform/pc_state.h"
 
 #include <cerrno>
@@ -175,6 +176,72 @@ int32_t file_write(FileHandle h, const void* buffer, int32_t count) {
         done += static_cast<int32_t>(n);
     }
     return done;
+}
+
+int32_t file_read_at(FileHandle h, int32_t offset, void* buffer, int32_t count) {
+    if (!known(h) || buffer == nullptr || count < 0 || offset < 0) return -1;
+    int32_t done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::pread(h, p + done, static_cast<size_t>(count - done),
+                            static_cast<off_t>(offset) + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            last_error = file_error_of(errno);
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t file_write_at(FileHandle h, int32_t offset, const void* buffer, int32_t count) {
+    if (!known(h) || buffer == nullptr || count < 0 || offset < 0) return -1;
+    int32_t done = 0;
+    auto* p = static_cast<const char*>(buffer);
+    if (count > 0) file_note_change();
+    while (done < count) {
+        ssize_t n = io_calls().pwrite(h, p + done, static_cast<size_t>(count - done),
+                                      static_cast<off_t>(offset) + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            last_error = n < 0 ? file_error_of(errno) : FileError::NoSpace;
+            return -1;
+        }
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+bool file_sync(FileHandle h) {
+    if (!known(h)) return false;
+    if (io_calls().fsync(h) == 0) return true;
+    last_error = file_error_of(errno);
+    return false;
+}
+
+FileKind file_kind(const char* name) {
+    struct stat st;
+    if (name == nullptr) return FileKind::Unknown;
+    if (::stat(name, &st) == 0) {
+        if (S_ISREG(st.st_mode)) return FileKind::Regular;
+        if (S_ISDIR(st.st_mode)) return FileKind::Directory;
+        return FileKind::Other;
+    }
+    const int e = errno;
+    if (e != ENOENT) return FileKind::Unknown;
+    // A link whose file is missing is not a missing name: creating through
+    // it would make a file somewhere else.
+    if (::lstat(name, &st) == 0) return FileKind::DanglingLink;
+    return FileKind::Missing;
+}
+
+bool file_still_named(FileHandle h, const char* name) {
+    struct stat open_file, named;
+    if (!known(h) || name == nullptr || ::fstat(h, &open_file) != 0 || ::stat(name, &named) != 0)
+        return false;
+    return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
 int32_t file_length(FileHandle h) {

@@ -19,6 +19,8 @@ enum class FileError : uint8_t {
     NotRegular,   // a directory, device, FIFO or socket: refused without opening it
     NoSpace,      // no room on the disk, or beyond the file size allowed
     BadName,      // a name the system cannot take
+    TooLong,      // an old file too long to be kept in memory while it is rewritten
+    Exists,       // a name that was to be new is taken
     Failed,       // anything else
 };
 
@@ -49,6 +51,23 @@ bool file_seek(FileHandle h, int32_t offset);
 // unless the file ends or the system refuses.
 int32_t file_read(FileHandle h, void* buffer, int32_t count);
 int32_t file_write(FileHandle h, const void* buffer, int32_t count);
+
+// Reads or writes count bytes at offset, leaving the file position alone;
+// the number moved, or -1 on failure (a short write is a failure: the disk
+// is full). Writes go through io_calls().
+int32_t file_read_at(FileHandle h, int32_t offset, void* buffer, int32_t count);
+int32_t file_write_at(FileHandle h, int32_t offset, const void* buffer, int32_t count);
+
+// Puts what was written on the disk. False on failure.
+bool file_sync(FileHandle h);
+
+// What a name leads to, without opening it.
+enum class FileKind { Missing, Regular, Directory, Other, DanglingLink, Unknown };
+FileKind file_kind(const char* name);
+
+// True when the name still leads to the file open as h (same device and
+// inode): false once the file was renamed away, removed or replaced.
+bool file_still_named(FileHandle h, const char* name);
 
 // The file's length in bytes, or -1.
 int32_t file_length(FileHandle h);

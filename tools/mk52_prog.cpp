@@ -3,6 +3,7 @@
 #include "platform/host/host.h"
 #include "tools/prog_command.h"
 
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ class CommandHost final : public mk52::Host {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write fails with EFBIG, so the old file is
+    // kept and the scratch copy removed, instead of the process ending.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandHost host;
     mk52::host_install(&host);
     std::ios::sync_with_stdio(false);

@@ -4,6 +4,7 @@
 #include "engine/program_image.h"
 #include "engine/random.h"
 #include "platform/file_save.h"
+#include "platform/shown_name.h"
 #include "tools/batch_run.h"
 #include "tools/listing_read.h"
 #include "tools/listing_write.h"
@@ -16,13 +17,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
 namespace mk52 {
 
@@ -47,7 +46,7 @@ const char* const HELP =
     "          --all            all 256 steps, not only those in use\n"
     "          --ascii          names in their plain ASCII spelling\n"
     "build   read a listing (- for standard input), write the program file\n"
-    "          -o FILE          the program file to write\n"
+    "          -o FILE          the program file to write (- for standard output)\n"
     "run     run the program as С/П runs it, print what it leaves\n"
     "          --state FILE     start from a saved state (default: switched on)\n"
     "          --save-state FILE  save the state after the run\n"
@@ -150,6 +149,15 @@ double number_value(Usage& usage, const std::string& option, const std::string& 
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     double v = 0.0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (!t.empty() && r.ec == std::errc::result_out_of_range && r.ptr == t.data() + t.size()) {
+        // Too small to be told from 0 is 0, as the calculator's own entry
+        // makes it; too large is beyond any number it holds.
+        const std::string digits(t);
+        const double magnitude = std::fabs(std::strtod(digits.c_str(), nullptr));
+        if (magnitude < 1.0) return 0.0;
+        usage.say(option + ": " + text + " is out of range (at most about 1.8e308 in magnitude)");
+        return 0.0;
+    }
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
         usage.say(option + ": " + text + " is not a number");
     return v;
@@ -192,33 +200,39 @@ int16_t choice(Usage& usage, const std::string& option, const std::string& text,
 bool read_program_or_say(const std::string& path, ProgramImage& image, std::ostream& err) {
     std::string error;
     if (read_program_image(path, image, error)) return true;
-    err << PROGRAM << ": " << path << ": " << error << "\n";
+    err << PROGRAM << ": " << shown_name(path) << ": " << error << "\n";
     return false;
 }
 
-bool read_text(const std::string& path, std::string& text, std::ostream& err) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
+// A listing, program file or state as text, read in bounded pieces (see
+// read_listing_text): 0, or the status to end with, the reason told.
+int read_text(const std::string& path, std::string& text, std::ostream& err) {
+    const std::string shown = path == "-" ? "<stdin>" : shown_name(path);
+    std::string error;
+    switch (read_listing_text(path, text, error)) {
+    case TextRead::Read:
+        return 0;
+    case TextRead::TooLong:
+        err << shown << ": too long for a program (256 steps)\n";
+        return 1;
+    case TextRead::Failed:
+        break;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (!in.bad()) {
-            text = all.str();
-            return true;
-        }
-    }
-    err << PROGRAM << ": " << path << ": " << std::strerror(errno != 0 ? errno : EIO) << "\n";
-    return false;
+    err << PROGRAM << ": " << shown << ": " << error << "\n";
+    return EXIT_NO_INPUT;
 }
 
 // Every problem of a listing, and its warnings, as LISTING:LINE:COLUMN.
 void tell_listing(const std::string& path, const ListingRead& read, std::ostream& err) {
-    const std::string shown = path == "-" ? "<stdin>" : path;
-    for (const ListingProblem& p : read.problems)
+    const std::string shown = path == "-" ? "<stdin>" : shown_name(path);
+    // A file that is no listing at all would bury the terminal in lines.
+    constexpr std::size_t SHOWN_PROBLEMS = 20;
+    for (std::size_t i = 0; i < read.problems.size() && i < SHOWN_PROBLEMS; ++i) {
+        const ListingProblem& p = read.problems[i];
         err << shown << ":" << p.line << ":" << p.column << ": " << p.message << "\n";
+    }
+    if (read.problems.size() > SHOWN_PROBLEMS)
+        err << "… and " << read.problems.size() - SHOWN_PROBLEMS << " more\n";
     for (const ListingProblem& p : read.warnings)
         err << shown << ":" << p.line << ":" << p.column << ": warning: " << p.message << "\n";
 }
@@ -235,7 +249,7 @@ int load_program(const std::string& path, ProgramImage& image, std::ostream& err
     if (path != "-" && std::filesystem::is_directory(path, ignored))
         return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT; // says what it is
     std::string text;
-    if (!read_text(path, text, err)) return EXIT_NO_INPUT;
+    if (const int status = read_text(path, text, err); status != 0) return status;
     if (starts_as_program_file(text)) {
         if (path != "-") return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT;
         if (text.size() > static_cast<std::size_t>(MKC_MAX_FILE)) {
@@ -301,8 +315,13 @@ int build_command(Words& words, std::ostream& err) {
     if (!have_listing) return wrong(words, "build: no listing given");
     if (!have_output) return wrong(words, "build: no program file given (-o FILE.MKC)");
 
+    // The output is looked at first: the listing itself is never replaced.
+    if (output != "-" && listing != "-" && same_file(listing, output)) {
+        err << PROGRAM << ": " << shown_name(output) << ": is the listing read: not replaced\n";
+        return EXIT_CANNOT_CREATE;
+    }
     std::string text;
-    if (!read_text(listing, text, err)) return EXIT_NO_INPUT;
+    if (const int status = read_text(listing, text, err); status != 0) return status;
     const ListingRead read = read_listing(text);
     tell_listing(listing, read, err);
     if (!read.problems.empty()) return 1; // nothing is written
@@ -310,7 +329,7 @@ int build_command(Words& words, std::ostream& err) {
     std::memcpy(image.program, read.program, sizeof image.program);
     std::string error;
     if (!write_program_image(output, image, error)) {
-        err << PROGRAM << ": " << output << ": " << error << "\n";
+        err << PROGRAM << ": " << shown_name(output) << ": " << error << "\n";
         return EXIT_CANNOT_CREATE;
     }
     return 0;
@@ -332,9 +351,9 @@ struct RunOptions {
 
 bool read_state_or_say(const std::string& path, SavedState& state, std::ostream& err) {
     std::string text, error;
-    if (!read_text(path, text, err)) return false;
+    if (read_text(path, text, err) != 0) return false;
     if (read_saved_state(text, state, error)) return true;
-    err << PROGRAM << ": " << path << ": not a saved state: " << error << "\n";
+    err << PROGRAM << ": " << shown_name(path) << ": not a saved state: " << error << "\n";
     return false;
 }
 

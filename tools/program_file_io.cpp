@@ -1,6 +1,7 @@
 #include "tools/program_file_io.h"
 
-#include "engine/program_image.h"
+#include "engine/program_file.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,21 +13,26 @@ namespace mk52 {
 
 namespace {
 
-std::string system_error() {
-    return std::strerror(errno);
-}
-
-// Reads up to size bytes; -1 on a read error.
-int32_t read_all(int fd, uint8_t* data, int32_t size) {
-    int32_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, data + got, static_cast<std::size_t>(size - got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        got += static_cast<int32_t>(n);
+std::string file_error_text(FileError e, bool writing) {
+    switch (e) {
+    case FileError::NotFound:
+        return writing ? "no such directory" : "no such file";
+    case FileError::NoPermission:
+        return writing ? "no permission to write it" : "no permission to read it";
+    case FileError::NotRegular:
+        return "not a regular file (refused unopened)";
+    case FileError::NoSpace:
+        return "no room on the disk (or beyond the file size limit)";
+    case FileError::BadName:
+        return "not a file name the system takes";
+    case FileError::TooLong:
+        return "cannot be rewritten in place (over 1 MiB)";
+    case FileError::None:
+    case FileError::Exists:
+    case FileError::Failed:
+        break;
     }
-    return got;
+    return writing ? "write error" : "read error";
 }
 
 bool write_all(int fd, const uint8_t* data, std::size_t size) {
@@ -43,54 +49,103 @@ bool write_all(int fd, const uint8_t* data, std::size_t size) {
 } // namespace
 
 bool read_program_image(const std::string& path, ProgramImage& image, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = system_error();
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        error = "is a directory";
-        return false;
-    }
-    // One byte more than the largest file, to see a longer one.
-    uint8_t data[MKC_MAX_FILE + 1];
-    const int32_t n = read_all(fd, data, sizeof data);
-    const int read_errno = errno;
-    ::close(fd);
-    if (n < 0) {
-        error = std::strerror(read_errno);
-        return false;
-    }
-    if (n < MKC_HEADER_SIZE || std::memcmp(data, MKC_HEADER, MKC_HEADER_SIZE) != 0) {
-        error = "not a program file (no program file header)";
-        return false;
-    }
-    if (n > MKC_MAX_FILE) {
-        error = "not a program file (longer than 262 bytes)";
-        return false;
-    }
     std::memset(image.program, 0, sizeof image.program);
-    std::memcpy(image.program, data + MKC_HEADER_SIZE,
-                static_cast<std::size_t>(n - MKC_HEADER_SIZE));
-    return true;
+    FileError e = FileError::None;
+    switch (mkc_read(path.c_str(), image.program, e)) {
+    case MkcError::None:
+        return true;
+    case MkcError::NotProgram:
+        error = "not a program file (no program file header)";
+        break;
+    case MkcError::TooLong:
+        error = "not a program file (longer than 262 bytes)";
+        break;
+    case MkcError::PpzuImage:
+    case MkcError::File:
+        error = file_error_text(e, false);
+        break;
+    }
+    return false;
 }
 
 bool write_program_image(const std::string& path, const ProgramImage& image, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = system_error();
+    if (path == "-") {
+        if (::isatty(1)) {
+            error = "standard output is a terminal: not writing a program file there";
+            return false;
+        }
+        uint8_t data[MKC_MAX_FILE];
+        mkc_encode(image.program, data);
+        if (write_all(1, data, sizeof data)) return true;
+        error = std::strerror(errno);
         return false;
     }
-    bool ok = write_all(fd, MKC_HEADER, MKC_HEADER_SIZE) &&
-              write_all(fd, image.program, sizeof image.program);
-    if (!ok) error = errno != 0 ? system_error() : "short write";
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = system_error();
+    FileError e = FileError::None;
+    switch (mkc_write(path.c_str(), image.program, e)) {
+    case MkcError::None:
+        return true;
+    case MkcError::PpzuImage:
+        error = "a ППЗУ image (20005 bytes ending in MK52L): not replaced by a program";
+        return false;
+    case MkcError::NotProgram:
+    case MkcError::TooLong:
+    case MkcError::File:
+        break;
     }
-    return ok;
+    error = file_error_text(e, true);
+    return false;
+}
+
+TextRead read_listing_text(const std::string& path, std::string& text, std::string& error) {
+    int fd = 0;
+    if (path != "-") {
+        // Looked at before opening: opening a FIFO waits for a writer.
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            error = std::strerror(errno);
+            return TextRead::Failed;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = "not a regular file (refused unopened)";
+            return TextRead::Failed;
+        }
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            error = fd < 0 ? std::strerror(errno) : "not a regular file (refused unopened)";
+            if (fd >= 0) ::close(fd);
+            return TextRead::Failed;
+        }
+    }
+    text.clear();
+    TextRead result = TextRead::Read;
+    int lines = 0;
+    char piece[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            result = TextRead::Failed;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t i = 0; i < n; ++i)
+            if (piece[i] == '\n') ++lines;
+        text.append(piece, static_cast<std::size_t>(n));
+        if (text.size() > LISTING_MAX_BYTES || lines > LISTING_MAX_LINES) {
+            result = TextRead::TooLong;
+            break;
+        }
+    }
+    if (fd != 0) ::close(fd);
+    if (result != TextRead::Read) text.clear();
+    return result;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace mk52

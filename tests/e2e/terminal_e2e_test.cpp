@@ -416,7 +416,7 @@ TEST_F(Mk52Terminal, CtrlCIsAKeyNotAnEnd) {
 }
 
 TEST_F(Mk52Terminal, EndingSignalsRestoreTheTerminal) {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGPIPE, SIGUSR1, SIGXFSZ}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGUSR1}) {
         PtySession session;
         PtyOptions options;
         options.shown_before = "shell$ before mk52\r\n";

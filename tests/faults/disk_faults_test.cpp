@@ -46,25 +46,6 @@ void save_through_the_panel(HeadlessHost& host, PanelState& p, const std::string
     key_loop(p);
 }
 
-// The file-size limit stands in for a full disk: writes past it fail with
-// EFBIG (SIGXFSZ ignored) just as writes fail when the disk has no room.
-struct FileSizeLimit {
-    rlimit saved{};
-    void (*saved_handler)(int) = nullptr;
-    bool set = false; // the limit is in force
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = saved;
-        r.rlim_cur = bytes;
-        set = setrlimit(RLIMIT_FSIZE, &r) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, saved_handler);
-    }
-};
-
 TEST(DiskFaults, SaveOnAFullDiskKeepsTheOldProgramFile) {
     ScratchDirectory dir;
     HeadlessHost host;
@@ -152,18 +133,18 @@ TEST(DiskFaults, SaveIntoADirectoryThatCannotBeWrittenReturnsZeroAndChangesNothi
     EXPECT_EQ(read_bytes("PROG.MKC"), old);
 }
 
-TEST(DiskFaults, ReadOnlyImageMakesEveryTransferFailCleanly) {
+TEST(DiskFaults, AReadOnlyImageIsReadAndOnlyItsWritesAreRefusedAndTold) {
     ScratchDirectory dir;
     const Bytes image = valid_image();
     write_bytes(PPZU_FILE_NAME, image);
     ASSERT_EQ(chmod(PPZU_FILE_NAME, 0444), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0555), 0); // nor may a new image be made
 
-    const int child = run_unprivileged([] {
+    const int child = run_unprivileged([&image] {
         ppzu_reset();
-        CHILD_CHECK(!ppzu_open(PPZU_FILE_NAME));
-        CHILD_CHECK(ppzu_handle() == FILE_NONE);
-        for (int16_t mode : {PPZU_MODE_ERASE, PPZU_MODE_WRITE, PPZU_MODE_READ}) {
+        CHILD_CHECK(ppzu_open(PPZU_FILE_NAME)); // usable, for reading
+        CHILD_CHECK(ppzu_problem().find("PPZU.MKL: нет права на запись") == 0);
+        for (int16_t mode : {PPZU_MODE_ERASE, PPZU_MODE_WRITE}) {
             CalcState s;
             calc_clear(s);
             s.program[0] = 0x2C; // ↑↓
@@ -177,16 +158,33 @@ TEST(DiskFaults, ReadOnlyImageMakesEveryTransferFailCleanly) {
             CHILD_CHECK(s.pc == 0 && std::memcmp(s.program, before.program, PROGRAM_SIZE) == 0);
             CHILD_CHECK(calc_run(s) == STEP_BAD_CODE); // a run stops on it
             CHILD_CHECK(s.pc == 0);
+            CHILD_CHECK(ppzu_take_unkept() == 2);
         }
-        // The panel starts all the same, ↑↓ from the keyboard changes nothing
-        // and the calculator goes on.
+        {
+            CalcState s;
+            calc_clear(s);
+            s.program[0] = 0x2C;
+            s.ppzu_mode = PPZU_MODE_READ;
+            s.ppzu_addr = 10000005.0;
+            s.regs[15] = 10;
+            CHILD_CHECK(calc_step(s) == STEP_OK);
+            CHILD_CHECK(std::memcmp(s.program + 10, image.data(), 5) == 0);
+            CHILD_CHECK(ppzu_take_unkept() == 0);
+        }
+        // The panel tells the user at start; a З keyed in sounds the four
+        // refusal tones, and the calculator goes on.
         HeadlessHost host;
         PanelState& p = panel_state();
         panel_start_up(p);
-        CHILD_CHECK(ppzu_handle() == FILE_NONE);
-        host.type("10000005A|T|T|7\x1b");
+        CHILD_CHECK(host.stdout_text() == ppzu_problem() + "\n");
+        host.clear_tones();
+        host.type("10000005AT|7\x1b");
         key_loop(p);
         CHILD_CHECK(p.live_state.x == 7.0);
+        int refusal = 0;
+        for (const auto& tone : host.tones())
+            if (tone.frequency_hz == 300) ++refusal;
+        CHILD_CHECK(refusal == 2); // 100, 300, 200, 300
         panel_shut_down();
         return CHILD_PASSED;
     });

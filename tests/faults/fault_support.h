@@ -3,8 +3,13 @@
 // tests run as root in CI and root writes wherever it likes.
 #pragma once
 
+#include "platform/io_calls.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +19,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -60,6 +66,41 @@ struct ScratchDirectory {
         std::filesystem::remove_all(path, ec);
     }
 };
+
+// The file-size limit stands in for a full disk: writes past it fail with
+// EFBIG (SIGXFSZ ignored) just as writes fail when the disk has no room.
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*saved_handler)(int) = nullptr;
+    bool set = false; // the limit is in force
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = saved;
+        r.rlim_cur = bytes;
+        set = setrlimit(RLIMIT_FSIZE, &r) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, saved_handler);
+    }
+};
+
+// A write or sync that fails where no real fault can be arranged, through
+// the table of file calls; the real calls are back when it goes.
+struct InjectedIoFailure {
+    explicit InjectedIoFailure(IoCalls calls) { io_calls() = calls; }
+    ~InjectedIoFailure() { io_calls() = io_calls_default(); }
+};
+
+inline ssize_t failing_pwrite(int, const void*, std::size_t, off_t) {
+    errno = EIO;
+    return -1;
+}
+inline int failing_fsync(int) {
+    errno = EIO;
+    return -1;
+}
 
 constexpr int CHILD_SKIPPED = 77; // could not give up root
 constexpr int CHILD_PASSED = 0;

@@ -158,13 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image.assign(PPZU_DATA_SIZE, 0);
         image.insert(image.end(), PPZU_TRAILER, PPZU_TRAILER + 5);
     } else {
-        expect_open = image.size() >= static_cast<size_t>(PPZU_FILE_SIZE) &&
+        expect_open = image.size() == static_cast<size_t>(PPZU_FILE_SIZE) &&
                       std::memcmp(image.data() + PPZU_DATA_SIZE, PPZU_TRAILER, 5) == 0;
     }
 
     const bool opened = ppzu_open(path.c_str());
     FUZZ_CHECK(opened == expect_open);
     FUZZ_CHECK((ppzu_handle() != FILE_NONE) == opened);
+    FUZZ_CHECK(ppzu_problem().empty() == opened); // a refusal is always told
     std::vector<uint8_t> now;
     if (!is_dir) {
         FUZZ_CHECK(read_whole(path, now));

@@ -43,7 +43,8 @@ TEST_F(ProgCommand, ListTakesShortFilesAndRefusesOthers) {
     };
     for (const Case& c :
          {Case{"LONG.MKC", "not a program file (longer than 262 bytes)"},
-          Case{"NONE.MKC", "No such file or directory"}, Case{"DIR.MKC", "is a directory"}}) {
+          Case{"NONE.MKC", "No such file or directory"},
+          Case{"DIR.MKC", "not a regular file (refused unopened)"}}) {
         const CommandResult r = run_prog({"list", c.file});
         EXPECT_EQ(r.status, EXIT_NO_INPUT) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
@@ -103,7 +104,7 @@ TEST_F(ProgCommand, FilesThatCannotBeReadOrWritten) {
     write_text("ok.lst", "С/П\n");
     const CommandResult unwritable = run_prog({"build", "ok.lst", "-o", "no/such/dir/X.MKC"});
     EXPECT_EQ(unwritable.status, EXIT_CANNOT_CREATE);
-    EXPECT_EQ(unwritable.err, "mk52-prog: no/such/dir/X.MKC: No such file or directory\n");
+    EXPECT_EQ(unwritable.err, "mk52-prog: no/such/dir/X.MKC: no such directory\n");
 }
 
 struct RunExpectation {
@@ -279,7 +280,7 @@ TEST_F(ProgCommand, WrongUsageSaysWhatAndTheUsage) {
         {{"build", "p.lst", "-o"}, "-o needs a value"},
         {{"run", "P.MKC", "--x"}, "--x needs a value"},
         {{"run", "P.MKC", "--x", "abc"}, "--x: abc is not a number"},
-        {{"run", "P.MKC", "--y", "1e999"}, "--y: 1e999 is not a number"},
+        {{"run", "P.MKC", "--y", "1e999"}, "--y: 1e999 is out of range (at most about 1.8e308 in magnitude)"},
         {{"run", "P.MKC", "--z", "nan"}, "--z: nan is not a number"},
         {{"run", "P.MKC", "--reg", "g=1"}, "--reg: g=1 is not R=VALUE with R 0-9 or a-f"},
         {{"run", "P.MKC", "--reg", "1"}, "--reg: 1 is not R=VALUE with R 0-9 or a-f"},

@@ -5,6 +5,7 @@
 #include "platform/host/host.h"
 #include "platform/host/pc.h"
 #include "platform/host/terminal/input_decoder.h"
+#include "platform/host/terminal/stdout_queue.h"
 #include "platform/host/terminal/terminal_internal.h"
 #include "platform/mouse_driver.h"
 #include "platform/video_memory.h"
@@ -33,8 +34,11 @@ namespace {
 // Esc quits, losing the calculator's state, so the pause is long enough for a
 // sequence cut on a slow link to arrive whole.
 constexpr int ESCAPE_DELAY_MS = 100;
-// Standard output kept while it cannot be shown: the newest part of it.
+// Standard output kept while it cannot be shown: the newest part of it, in
+// whole lines; those dropped are counted in one line before the rest.
 constexpr std::size_t LOG_KEEP_BYTES = 64 * 1024;
+// At exit, how long a pipe's reader is given to take what is still queued.
+constexpr int STDOUT_DRAIN_MS = 2000;
 constexpr std::size_t LOG_SHOWN_LINES = 200;
 
 class TerminalHost final : public Host {
@@ -63,7 +67,9 @@ struct TerminalState {
     std::vector<TermEvent> events;
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point escape_since;
-    std::string log; // standard output kept for the end
+    std::string log;          // standard output kept for the end
+    uint64_t log_dropped = 0; // lines cut from its start
+    StdoutQueue out_queue;    // standard output elsewhere, never blocking
     std::vector<std::string> log_lines;
     std::string log_partial;
     uint32_t log_generation = 0;
@@ -267,10 +273,13 @@ bool pump(bool has_deadline, std::chrono::steady_clock::time_point deadline, boo
         if (has_deadline && std::chrono::steady_clock::now() >= deadline &&
             !decoder_waiting(term.decoder))
             return false;
-        pollfd fds[2] = {{term.in_fd, POLLIN, 0}, {term.wake[0], POLLIN, 0}};
-        int r = ::poll(fds, 2, timeout);
+        // Standard output waiting for its reader goes on when it reads.
+        const int out_fd = term.out_queue.pending() ? term.out_queue.fd() : -1;
+        pollfd fds[3] = {{term.in_fd, POLLIN, 0}, {term.wake[0], POLLIN, 0}, {out_fd, POLLOUT, 0}};
+        int r = ::poll(fds, 3, timeout);
         if (r < 0 && errno != EINTR) return false;
         bool delivered = false;
+        if (r > 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) term.out_queue.flush();
         if (r > 0 && (fds[1].revents & POLLIN)) drain_wake();
         if (r > 0 && (fds[0].revents & POLLIN)) delivered = read_terminal();
         // A hung-up terminal can report itself readable too, with reads that
@@ -287,7 +296,14 @@ bool pump(bool has_deadline, std::chrono::steady_clock::time_point deadline, boo
 
 void append_log(const char* text, std::size_t length) {
     term.log.append(text, length);
-    if (term.log.size() > LOG_KEEP_BYTES * 2) term.log.erase(0, term.log.size() - LOG_KEEP_BYTES);
+    if (term.log.size() > LOG_KEEP_BYTES * 2) {
+        // Cut at a line's end, so that the printout starts with a whole line.
+        std::size_t cut = term.log.find('\n', term.log.size() - LOG_KEEP_BYTES - 1);
+        cut = cut == std::string::npos ? term.log.size() - LOG_KEEP_BYTES : cut + 1;
+        for (std::size_t i = 0; i < cut; ++i)
+            if (term.log[i] == '\n') ++term.log_dropped;
+        term.log.erase(0, cut);
+    }
     for (std::size_t i = 0; i < length; ++i) {
         char c = text[i];
         if (c == '\n') {
@@ -352,6 +368,8 @@ void TerminalHost::sleep_until(uint32_t deadline_ms) {
 void TerminalHost::write_stdout(const char* text, std::size_t length) {
     if (term.open && term.ui_is_stdout)
         append_log(text, length);
+    else if (term.open)
+        term.out_queue.write(text, length);
     else
         write_all(1, text, length);
 }
@@ -429,6 +447,8 @@ int terminal_open(const MachineConfig& config) {
     decoder_reset(term.decoder);
     term.events.clear();
     term.log.clear();
+    term.log_dropped = 0;
+    if (!term.ui_is_stdout) term.out_queue.open(1);
     term.log_lines.clear();
     term.log_partial.clear();
     term.mouse_column = term.mouse_row = -1;
@@ -453,6 +473,14 @@ void terminal_close() {
     if (&host() == &term.host) host_install(nullptr);
     screen_close();
     if (term.have_saved) tcsetattr(term.in_fd, TCSADRAIN, &term.saved);
+    // Still with SIGPIPE ignored: a reader that has gone only drops lines.
+    term.out_queue.drain(STDOUT_DRAIN_MS);
+    term.out_queue.close();
+    if (term.ui_is_stdout && term.log_dropped > 0) {
+        const std::string notice = dropped_lines_notice(term.log_dropped);
+        write_all(1, notice.data(), notice.size());
+    }
+    term.log_dropped = 0;
     signals_remove();
     ::close(term.wake[0]);
     ::close(term.wake[1]);

@@ -16,11 +16,14 @@ namespace {
 
 constexpr std::size_t RESTORE_MAX = 256;
 // Every signal whose default action ends the program (the profiling timer
-// aside): a closed pipe on standard output, a file size limit or a stray
-// kill must not leave the terminal raw.
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
-                                  SIGFPE,  SIGILL,  SIGABRT, SIGPIPE, SIGALRM, SIGUSR1,
-                                  SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGVTALRM};
+// aside): a stray kill must not leave the terminal raw.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT,  SIGSEGV, SIGBUS,
+                                  SIGFPE,  SIGILL, SIGABRT, SIGALRM,  SIGUSR1, SIGUSR2,
+                                  SIGXCPU, SIGSYS, SIGTRAP, SIGVTALRM};
+// Ignored instead: a closed pipe on standard output (the line is dropped)
+// and a file size limit (the write fails with EFBIG, told as no room on the
+// disk) must not end the calculator with the user's work in it.
+constexpr int IGNORED_SIGNALS[] = {SIGPIPE, SIGXFSZ};
 
 struct SignalState {
     int tty_fd = -1;
@@ -30,6 +33,7 @@ struct SignalState {
     char restore[RESTORE_MAX] = {};
     std::size_t restore_length = 0;
     struct sigaction previous[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]] = {};
+    struct sigaction previous_ignored[sizeof IGNORED_SIGNALS / sizeof IGNORED_SIGNALS[0]] = {};
     struct sigaction previous_winch {};
     struct sigaction previous_tstp {};
     struct sigaction previous_cont {};
@@ -122,6 +126,11 @@ void signals_install(int tty_fd, int wake_fd) {
     sa.sa_flags = 0;
     for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
         sigaction(ENDING_SIGNALS[i], &sa, &signal_state.previous[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (std::size_t i = 0; i < sizeof IGNORED_SIGNALS / sizeof IGNORED_SIGNALS[0]; ++i)
+        sigaction(IGNORED_SIGNALS[i], &ignore, &signal_state.previous_ignored[i]);
     struct sigaction winch {};
     winch.sa_handler = on_winch;
     sigemptyset(&winch.sa_mask);
@@ -157,6 +166,8 @@ void signals_remove() {
     if (!signal_state.installed) return;
     for (std::size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
         sigaction(ENDING_SIGNALS[i], &signal_state.previous[i], nullptr);
+    for (std::size_t i = 0; i < sizeof IGNORED_SIGNALS / sizeof IGNORED_SIGNALS[0]; ++i)
+        sigaction(IGNORED_SIGNALS[i], &signal_state.previous_ignored[i], nullptr);
     sigaction(SIGWINCH, &signal_state.previous_winch, nullptr);
     sigaction(SIGTSTP, &signal_state.previous_tstp, nullptr);
     sigaction(SIGCONT, &signal_state.previous_cont, nullptr);

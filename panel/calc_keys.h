@@ -47,7 +47,8 @@ struct PressPosition {
 // case Latin letters made upper case) or 0 when nothing gave one.
 KeyCode poll_calc_key(PressPosition& press);
 
-// Waits for one key or click and acknowledges it with key_click.
+// Waits for one key or click and acknowledges it with key_click, which is
+// heard only after the key has acted.
 KeyCode read_calc_key();
 
 } // namespace mk52

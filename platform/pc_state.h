@@ -34,6 +34,14 @@ struct PcState {
     // What the host was last told the speaker does.
     bool sounding = false;
     uint32_t sounding_hz = 0;
+    // The timed tone (timed_tone.cpp): waiting for the next console wait to
+    // start, or sounding until tone_end_ms with the gate to put back.
+    bool tone_waiting = false;
+    bool tone_sounding = false;
+    uint16_t tone_hz = 0;
+    uint32_t tone_ms = 0;
+    uint32_t tone_end_ms = 0;
+    uint8_t tone_gate = 0;
     uint8_t sequencer_index = 0;
     uint8_t sequencer[8] = {};
     uint8_t graphics_index = 0;
@@ -47,6 +55,12 @@ PcState& pc();
 
 // Sends the speaker state to the host when it changed (ports.cpp).
 void speaker_update();
+
+// The console waits' part of the timed tone (timed_tone.cpp): start a
+// waiting one, end one whose time is up; and the milliseconds a wait may last
+// before the sounding one must end (-1: none sounds).
+void timed_tone_tick();
+int32_t timed_tone_left_ms();
 
 // A file was created, written, renamed or removed (files.cpp).
 void file_note_change();

@@ -53,5 +53,16 @@ TEST_F(Mk52Terminal, AnEscTypedDuringAPasteOvertakesIt) {
     EXPECT_EQ(file_text(options.stdout_path), "");
 }
 
+// With a Russian layout the terminal sends Cyrillic letters: each is taken
+// as the key in its place, so ы is В↑ and с is Cx.
+TEST_F(Mk52Terminal, ARussianLayoutTypesCalculatorKeys) {
+    start();
+    term.send("2ы3+");
+    ASSERT_TRUE(wait_display("5")) << display();
+    term.send("с");
+    ASSERT_TRUE(wait_display("0")) << display();
+    EXPECT_EQ(text_at(3, 3, 3), "C"); // the key echo shows the key taken
+}
+
 } // namespace
 } // namespace mk52

@@ -94,7 +94,7 @@ TEST_F(CalcKeys, ARussianLayoutTypesCalculatorKeys) {
     host.type_key(KEY_F3);
     host.type_utf8("проба\r");
     ASSERT_TRUE(loop());
-    EXPECT_TRUE(std::filesystem::exists("ПРОБА.MKC") || std::filesystem::exists("проба.MKC"));
+    EXPECT_TRUE(std::filesystem::exists("ПРОБА.MKC"));
 }
 
 TEST_F(CalcKeys, ClickOnAButtonActsAsItsKey) {

@@ -209,7 +209,7 @@ TEST_F(ProgramFiles, FailuresAreToldInTheDialogUntilAKey) {
         {KEY_F3, "dir", "Это не обычный файл: DIR.MKC"},
         {KEY_F3, "ppzu.mkl", "Это файл ППЗУ: PPZU.MKL"},
         {KEY_F3, "   ", "Не указано имя файла"},
-        {KEY_F3, "нет/prog", "Нет такого каталога: нет/PROG.MKC"},
+        {KEY_F3, "нет/prog", "Нет такого каталога: НЕТ/PROG.MKC"},
     };
     const std::vector<std::string> face = host.screen_lines();
     for (const Case& c : cases) {
@@ -310,13 +310,17 @@ TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(read_file("PROG.MKC")[6], 0x66);
 }
 
-TEST_F(ProgramFiles, CyrillicNameBecomesAUtf8FileName) {
+// Cyrillic letters are upper-cased as Latin ones are, Ё too, and the name
+// becomes the UTF-8 file name.
+TEST_F(ProgramFiles, CyrillicNameBecomesAnUpperCaseUtf8FileName) {
     fill_program(0x12);
     host.type_key(KEY_F3);
     host.type_utf8("прог");
     host.type("\r");
     ASSERT_TRUE(loop());
-    EXPECT_EQ(read_file("прог.MKC").size(), 262u);
+    EXPECT_EQ(read_file("ПРОГ.MKC").size(), 262u);
+    command(KEY_F3, utf8_to_cp866("ёлка") + "test");
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "ЁЛКАTEST.MKC", "ПРОГ.MKC"}));
     host.type_utf8("прог.txt");
     host.type("\r");
     fill_program(0);

@@ -275,6 +275,42 @@ TEST_F(ProgramFiles, LoadFindsANameInAnotherLetterCase) {
     EXPECT_EQ(prog.program[0], 0);
 }
 
+// The field upper-cases the whole path: a directory that does not exist as
+// typed is the one there whose name matches with letter case ignored, for
+// a load and for a save; of several, only one spelt exactly is taken.
+TEST_F(ProgramFiles, DirectoriesAreFoundWhateverTheirLetterCase) {
+    std::filesystem::create_directories("v1.2");
+    std::filesystem::create_directories("sub/Проба");
+    write_file("v1.2/sum.mkc", program_file(1, 0x21));
+    write_file("sub/QUAD.MKC", program_file(1, 0x22));
+    write_file("sub/Проба/x.MKC", program_file(1, 0x23));
+    const struct {
+        const char* typed; // UTF-8, as typed in the field
+        uint8_t first;
+    } loads[] = {{"v1.2/sum", 0x21}, {"sub/quad", 0x22}, {"sub/../v1.2/sum", 0x21}, {"./SUB/проба/x", 0x23}};
+    for (const auto& c : loads) {
+        fill_program(0);
+        command(KEY_F4, utf8_to_cp866(c.typed));
+        EXPECT_EQ(prog.program[0], c.first) << c.typed;
+    }
+    fill_program(0x24);
+    command(KEY_F3, "sub/new");
+    EXPECT_EQ(read_file("sub/NEW.MKC")[6], 0x24);
+    EXPECT_FALSE(std::filesystem::exists("SUB"));
+
+    // Two candidates: neither is guessed, until one is spelt as typed.
+    std::filesystem::create_directories("Sub");
+    write_file("Sub/QUAD.MKC", program_file(1, 0x25));
+    fill_program(0);
+    host.type("sub/quad\rx");
+    EXPECT_EQ(load_program(prog), 0);
+    EXPECT_EQ(prog.program[0], 0);
+    std::filesystem::create_directories("SUB");
+    write_file("SUB/QUAD.MKC", program_file(1, 0x26));
+    command(KEY_F4, "sub/quad");
+    EXPECT_EQ(prog.program[0], 0x26);
+}
+
 TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
     const Bytes old = program_file(256, 3);
     write_file("PROG.MKC", old);

@@ -144,16 +144,17 @@ void BM_KeyToScreen(benchmark::State& state) {
     double total = 0, worst = 0;
     int n = 0;
     std::string shown = "0";
+    const auto showing = [&] { return r.display() == shown; };
     for (auto _ : state) {
         if (n % 7 == 0 && n > 0) { // Cx: the display starts again from 0
             r.term.send("C");
             shown = "0";
-            if (ms_until(r.term, [&] { return r.display() == shown; }, 5000) < 0) break;
+            if (ms_until(r.term, showing, 5000) < 0) break;
         }
         const char d = digits[n % 7];
         shown = shown == "0" ? std::string(1, d) : shown + d;
         r.term.send(std::string(1, d));
-        const double ms = ms_until(r.term, [&] { return r.display() == shown; }, 5000);
+        const double ms = ms_until(r.term, showing, 5000);
         if (ms < 0) {
             state.SkipWithError("the digit did not show");
             return;
@@ -189,7 +190,8 @@ void BM_PasteTenThousandDigits(benchmark::State& state) {
         paste += '2';
         if (bracketed) paste = "\033[200~" + paste + "\033[201~";
         r.term.send(paste);
-        ms = ms_until(r.term, [&] { return r.key_echo() == "2"; }, 60000);
+        const auto taken = [&] { return r.key_echo() == "2"; };
+        ms = ms_until(r.term, taken, 60000);
         if (ms < 0) {
             state.SkipWithError("the paste was not taken");
             return;
@@ -198,7 +200,12 @@ void BM_PasteTenThousandDigits(benchmark::State& state) {
     }
     state.counters["paste_ms"] = ms;
 }
-BENCHMARK(BM_PasteTenThousandDigits)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteTenThousandDigits)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 double cpu_seconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

@@ -111,7 +111,8 @@ int16_t write_program_file(const char* name, const CalcState& s, ProgramFileErro
     // Directories typed in another letter case (the field upper-cases them)
     // are the ones there; the file keeps the name typed.
     char found[1024];
-    if (file_find_directories_ignoring_case(target.c_str(), found, sizeof found) == 1) target = found;
+    if (file_find_directories_ignoring_case(target.c_str(), found, sizeof found) == 1)
+        target = found;
     // The ППЗУ image stays open as the calculator's store for the whole run:
     // a program saved over it would destroy its contents, and the store
     // would go on writing into the replaced file.

@@ -139,10 +139,10 @@ TEST(KeyTable, RussianLayoutLettersAreTheKeysInTheirPlaces) {
         KeyCode cp866;
         KeyCode key;
     } cases[] = {
-        {"с", 0xE1, 'C'}, {"ы", 0xEB, 'S'}, {"п", 0xAF, 'G'}, {"а", 0xA0, 'F'}, {"и", 0xA8, 'B'},
+        {"с", 0xE1, 'C'}, {"ы", 0xEB, 'S'}, {"п", 0xAF, 'G'},  {"а", 0xA0, 'F'}, {"и", 0xA8, 'B'},
         {"й", 0xA9, 'Q'}, {"я", 0xEF, 'Z'}, {"э", 0xED, '\''}, {"ю", 0xEE, '.'}, {"б", 0xA1, ','},
-        {"х", 0xE5, '['}, {"ё", 0xF1, '`'}, {"С", 0x91, 'C'}, {"Ы", 0x9B, 'S'}, {"А", 0x80, 'F'},
-        {"Ю", 0x9E, '>'}, {"Б", 0x81, '<'}, {"Ж", 0x86, ':'}, {"Я", 0x9F, 'Z'}, {"Ё", 0xF0, '~'},
+        {"х", 0xE5, '['}, {"ё", 0xF1, '`'}, {"С", 0x91, 'C'},  {"Ы", 0x9B, 'S'}, {"А", 0x80, 'F'},
+        {"Ю", 0x9E, '>'}, {"Б", 0x81, '<'}, {"Ж", 0x86, ':'},  {"Я", 0x9F, 'Z'}, {"Ё", 0xF0, '~'},
     };
     for (const auto& c : cases)
         EXPECT_EQ(latin_key_of(c.cp866), c.key) << c.letter;

@@ -287,7 +287,8 @@ TEST_F(ProgramFiles, DirectoriesAreFoundWhateverTheirLetterCase) {
     const struct {
         const char* typed; // UTF-8, as typed in the field
         uint8_t first;
-    } loads[] = {{"v1.2/sum", 0x21}, {"sub/quad", 0x22}, {"sub/../v1.2/sum", 0x21}, {"./SUB/проба/x", 0x23}};
+    } loads[] = {
+        {"v1.2/sum", 0x21}, {"sub/quad", 0x22}, {"sub/../v1.2/sum", 0x21}, {"./SUB/проба/x", 0x23}};
     for (const auto& c : loads) {
         fill_program(0);
         command(KEY_F4, utf8_to_cp866(c.typed));

@@ -151,7 +151,8 @@ struct LogHost final : Host {
         now = deadline_ms;
     }
     void speaker(bool on, uint32_t hz) override {
-        log += (on ? "on " + std::to_string(hz) : std::string("off")) + " at " + std::to_string(now) + "; ";
+        log += (on ? "on " + std::to_string(hz) : std::string("off")) + " at " +
+               std::to_string(now) + "; ";
     }
     void bell() override {}
     void write_stdout(const char*, std::size_t) override {}

@@ -33,7 +33,7 @@ struct InputDecoder {
     uint8_t pending[DECODER_SEQUENCE_MAX] = {};
     std::size_t pending_length = 0;
     MouseButton x10_pressed = MouseButton::None; // the old protocol's release names no button
-    bool in_paste = false; // between the paste's start and end marks
+    bool in_paste = false;                       // between the paste's start and end marks
 };
 
 void decoder_reset(InputDecoder& decoder);

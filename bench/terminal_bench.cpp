@@ -167,6 +167,7 @@ void BM_KeyToScreen(benchmark::State& state) {
     }
     state.counters["key_to_screen_ms"] = total / n;
     state.counters["key_to_screen_worst_ms"] = worst;
+    state.counters["under_15ms"] = worst < 15 ? 1 : 0; // the target, for every key
 }
 BENCHMARK(BM_KeyToScreen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -199,6 +200,7 @@ void BM_PasteTenThousandDigits(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
     }
     state.counters["paste_ms"] = ms;
+    state.counters["under_2s"] = ms < 2000 ? 1 : 0; // the target
 }
 BENCHMARK(BM_PasteTenThousandDigits)
     ->Arg(1)

@@ -4,6 +4,8 @@
 #include "platform/ports.h"
 #include "platform/timed_tone.h"
 
+#include <iterator>
+
 namespace mk52 {
 
 void sound_tone(int16_t frequency_hz, int16_t duration_ms) {
@@ -51,9 +53,16 @@ void key_click_finish() {
     timed_tone_finish();
 }
 
+// The four tones no longer hold the next key up for 300 ms either (a paste
+// with a blank or a line end in it waited that long at each): they follow
+// the key's click while the next keys are read, and refusals that come
+// while one sounds share it.
 void sound_refusal() {
-    for (int16_t hz : REFUSAL_TONES_HZ)
-        sound_tone(hz, REFUSAL_TONE_MS);
+    uint16_t tones[std::size(REFUSAL_TONES_HZ)];
+    for (std::size_t i = 0; i < std::size(tones); ++i)
+        tones[i] = static_cast<uint16_t>(REFUSAL_TONES_HZ[i]);
+    timed_tones(tones, static_cast<int>(std::size(tones)),
+                REFUSAL_TONE_MS < MIN_TONE_MS ? MIN_TONE_MS : REFUSAL_TONE_MS);
 }
 
 } // namespace mk52

@@ -28,7 +28,9 @@ void key_click();
 // Plays a click still to come or sounding to its end (before quitting).
 void key_click_finish();
 
-// The four-tone signal of a refused key.
+// The four-tone signal of a refused key, heard after the key's click while
+// the program goes on; refusals while one is still to come or sounding
+// share it.
 void sound_refusal();
 
 } // namespace mk52

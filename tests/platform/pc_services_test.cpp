@@ -181,18 +181,31 @@ TEST_F(TimedTone, StartsAfterTheDisplayAtTheNextWaitAndEndsOnTime) {
     EXPECT_FALSE(timed_tone_active());
 }
 
-// A tone asked for while one sounds is taken into it; a sleep is split to end
-// the tone on time; a look (no wait) starts it as a wait does.
-TEST_F(TimedTone, OneAtATimeAndSleepsEndItOnTime) {
+// The same tone asked for while it sounds is taken into it; another one
+// follows it; a sleep is split to move the tones on time; a look (no wait)
+// starts a tone as a wait does.
+TEST_F(TimedTone, TheSameIsSharedOthersFollowAndSleepsMoveThemOnTime) {
     timed_tone(100, 75);
     EXPECT_FALSE(dos_input_status());
+    timed_tone(100, 75);
     timed_tone(200, 75);
-    dos_sleep_until(1200);
-    EXPECT_EQ(h.log, "present; on 100 at 1000; wait 0; sleep 1075; off at 1075; sleep 1200; ");
-    timed_tone(300, 75); // the earlier one has ended: this one is new
+    dos_sleep_until(1300);
+    EXPECT_EQ(h.log, "present; on 100 at 1000; wait 0; sleep 1075; off at 1075; "
+                     "present; on 200 at 1075; sleep 1150; off at 1150; sleep 1300; ");
+    timed_tone(100, 75); // the earlier one has ended: this one is new
     h.log.clear();
     dos_idle(500);
-    EXPECT_EQ(h.log, "present; on 300 at 1200; wait 75; off at 1275; ");
+    EXPECT_EQ(h.log, "present; on 100 at 1300; wait 75; off at 1375; ");
+}
+
+// A run's tones follow one another, each ending at a wait.
+TEST_F(TimedTone, ARunPlaysItsTonesInTurn) {
+    const uint16_t run[] = {100, 300, 200};
+    timed_tones(run, 3, 75);
+    while (timed_tone_active())
+        dos_idle(-1);
+    EXPECT_EQ(h.log, "present; on 100 at 1000; wait 75; off at 1075; present; on 300 at 1075; "
+                     "wait 75; off at 1150; present; on 200 at 1150; wait 75; off at 1225; ");
 }
 
 // finish plays a waiting or sounding tone to its end at once.

@@ -65,8 +65,7 @@ TEST(FaceTargets, SwitchesAndTheCloseBox) {
 using CalcKeys = PanelTest;
 
 // A Cyrillic letter is the key in its place on a Russian layout (ж is ;),
-// not itself: the issue that made the layout work holds over returning it
-// unchanged.
+// not the letter itself: so the calculator works with that layout on.
 TEST_F(CalcKeys, LowerCaseLettersBecomeUpperCaseOthersStayAsTheyAre) {
     start();
     host.type("g");

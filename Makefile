@@ -5,7 +5,7 @@
 # build/ is first configured with the tests and benchmarks off, so `make run`
 # needs only the compiler, ncurses and ALSA; `make test` and `make bench`
 # switch their part on in that same build directory.
-.PHONY: all deps build test test-asan bench run fuzz web web-test-deps clean
+.PHONY: all deps build test test-asan bench run fuzz web web-test-deps package clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -39,7 +39,7 @@ run: build/CMakeCache.txt
 	./build/mk52 $(ARGS)
 
 test: web web-test-deps
-	@scripts/install-deps test
+	@scripts/install-deps test package
 	@$(call configure,-DMK52_TESTS=ON)
 	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -72,6 +72,16 @@ bench: web web-test-deps
 	@set -e; for b in build/bench/mk52_bench_*; do echo "== $$b"; $$b; done
 	@echo "== the engine in the web page (headless Chromium) against this build"
 	node tests/web/bench.js build/bench/mk52_bench_steps_native
+
+# The Debian package, build/mk52_<version>_<arch>.deb, checked by lintian.
+# It takes the web page along when build-web/mk52.html has been built first.
+package: build/CMakeCache.txt
+	@scripts/install-deps package
+	@$(call configure,)
+	cmake --build build -j $(JOBS) --target mk52 mk52-prog mk52_examples
+	rm -f build/mk52_*.deb
+	cd build && cpack -G DEB
+	lintian --fail-on error build/mk52_*.deb
 
 fuzz:
 	@scripts/install-deps fuzz

@@ -104,6 +104,17 @@ bool any_editable_filled(const TextEdit& e) {
     return false;
 }
 
+// A letter in upper case, CP866: Latin, and Cyrillic with Ё too. Only Latin
+// letters were made upper case before, so F3 "тест" wrote "тест.MKC" while
+// "test" wrote "TEST.MKC"; now both alphabets are treated alike.
+int16_t upper_case(int16_t key) {
+    if (key >= 'a' && key <= 'z') return static_cast<int16_t>(key - 0x20);
+    if (key >= 0xA0 && key <= 0xAF) return static_cast<int16_t>(key - 0x20); // а..п
+    if (key >= 0xE0 && key <= 0xEF) return static_cast<int16_t>(key - 0x50); // р..я
+    if (key == 0xF1) return 0xF0;                                            // ё
+    return key;
+}
+
 void type_char(TextEdit& e, int16_t key) {
     FormField* f = e.f;
     char* buf = f->buffer;
@@ -130,8 +141,8 @@ void type_char(TextEdit& e, int16_t key) {
         beep();
         return;
     }
-    if ((p == 'X' || p == 'A') && key >= 'a' && key <= 'z') {
-        key = static_cast<int16_t>(key - 32);
+    if (p == 'X' || p == 'A') {
+        key = upper_case(key);
     }
     if (e.cursor < e.last) {
         e.last_position_free = true;

@@ -1,6 +1,7 @@
 #include "panel/calc_keys.h"
 
 #include "input/mouse.h"
+#include "panel/key_table.h"
 #include "panel/sound.h"
 #include "platform/dos.h"
 
@@ -48,6 +49,7 @@ KeyCode poll_calc_key(PressPosition& press) {
     // next key while clicks pile up unseen.
     KeyCode k = 0;
     if (key_poll(&k)) {
+        k = latin_key_of(k); // a Russian layout's letters as the keys in their place
         if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 32);
         return k;
     }

@@ -44,10 +44,12 @@ struct PressPosition {
 };
 
 // One look at the keyboard and the mouse, without waiting: the key (lower-
-// case Latin letters made upper case) or 0 when nothing gave one.
+// case Latin letters made upper case, a Russian layout's Cyrillic letters
+// the Latin keys in their place: latin_key_of) or 0 when nothing gave one.
 KeyCode poll_calc_key(PressPosition& press);
 
-// Waits for one key or click and acknowledges it with key_click.
+// Waits for one key or click and acknowledges it with key_click, which is
+// heard only after the key has acted.
 KeyCode read_calc_key();
 
 } // namespace mk52

@@ -295,7 +295,10 @@ void key_loop(PanelState& p) {
         if (redraw) redraw_panel(p);
         redraw = true;
         const KeyCode k = read_calc_key();
-        if (k == KEY_ESC) return;
+        if (k == KEY_ESC) {
+            key_click_finish(); // the quitting key is heard too
+            return;
+        }
         echo_key(p, k);
         if (panel_toggle(p, k)) continue;
         if (function_key(p, k)) {

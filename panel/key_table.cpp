@@ -200,4 +200,26 @@ int16_t register_of_key(KeyCode key) {
     }
 }
 
+namespace {
+
+// The Latin keys of a Russian layout's letters in alphabetical order
+// (а б в ... я, without ё), unshifted and shifted.
+constexpr char RUSSIAN_LOWER[] = "F,DULT;PBQRKVYJGHCNEA[WXIO]SM'.Z";
+constexpr char RUSSIAN_UPPER[] = "F<DULT:PBQRKVYJGHCNEA{WXIO}SM\">Z";
+static_assert(sizeof RUSSIAN_LOWER == 33 && sizeof RUSSIAN_UPPER == 33);
+
+} // namespace
+
+// Letters typed with the Russian layout active used to be refused with four
+// tones each, though the key pressed was a calculator key. The file dialog
+// reads its keys itself and still gets Cyrillic letters as letters.
+KeyCode latin_key_of(KeyCode key) {
+    if (key >= 0x80 && key <= 0x9F) return static_cast<uint8_t>(RUSSIAN_UPPER[key - 0x80]);
+    if (key >= 0xA0 && key <= 0xAF) return static_cast<uint8_t>(RUSSIAN_LOWER[key - 0xA0]);
+    if (key >= 0xE0 && key <= 0xEF) return static_cast<uint8_t>(RUSSIAN_LOWER[key - 0xE0 + 16]);
+    if (key == 0xF0) return '~'; // Ё
+    if (key == 0xF1) return '`'; // ё
+    return key;
+}
+
 } // namespace mk52

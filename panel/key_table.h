@@ -43,4 +43,11 @@ Translation translate_key(KeyCode key, Prefix prefix, bool programming);
 // The register 0..15 a key names after x→П, П→x or a K indirect key, or -1.
 int16_t register_of_key(KeyCode key);
 
+// The key a Cyrillic letter (CP866) stands for as a calculator key: the
+// Latin key in its place on a Russian (ЙЦУКЕН) keyboard, upper case for a
+// letter (с gives C, ы gives S, п gives G), the shifted character for a
+// capital on a punctuation key (Ю gives >, Б gives <), so every calculator
+// key works with the layout switched. Any other key is returned as it is.
+KeyCode latin_key_of(KeyCode key);
+
 } // namespace mk52

@@ -121,7 +121,12 @@ int16_t write_program_file(const char* name, const CalcState& s, ProgramFileErro
     if (own_part_empty(trimmed(name))) return fail(why, ProgramFileError::BadName);
     const std::string typed = save_file_name(name);
     if (typed.empty()) return fail(why, ProgramFileError::NoName);
-    const std::string target = host_name(typed);
+    std::string target = host_name(typed);
+    // Directories typed in another letter case (the field upper-cases them)
+    // are the ones there; the file keeps the name typed.
+    char found[1024];
+    if (file_find_directories_ignoring_case(target.c_str(), found, sizeof found) == 1)
+        target = found;
     // The ППЗУ image stays open as the calculator's store for the whole run:
     // a program saved over it would destroy its contents, and the store
     // would go on writing into the replaced file.

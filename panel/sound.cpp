@@ -2,10 +2,16 @@
 
 #include "platform/dos.h"
 #include "platform/ports.h"
+#include "platform/timed_tone.h"
+
+#include <iterator>
 
 namespace mk52 {
 
 void sound_tone(int16_t frequency_hz, int16_t duration_ms) {
+    // A click still to come or sounding is heard whole before this tone, as
+    // the two followed one another when the click held the key up.
+    timed_tone_finish();
     // A negative frequency is no tone the timer can make: treat it as silence
     // rather than divide by a nonsense value.
     const bool sounding = frequency_hz > 0;
@@ -34,13 +40,29 @@ void wait_ms(int32_t duration_ms) {
         dos_sleep_until(deadline);
 }
 
+// The click no longer holds the key up for its 75 ms: played before the key
+// acted it capped typing at 13 keys a second and left the effect on screen
+// 80 ms late. It sounds once the screen shows the key's effect, while the
+// next keys are read; keys during it share it.
 void key_click() {
-    sound_tone(KEY_CLICK_HZ, KEY_CLICK_MS);
+    // Lengthened to the shortest tone heard, as sound_tone would.
+    timed_tone(KEY_CLICK_HZ, KEY_CLICK_MS < MIN_TONE_MS ? MIN_TONE_MS : KEY_CLICK_MS);
 }
 
+void key_click_finish() {
+    timed_tone_finish();
+}
+
+// The four tones no longer hold the next key up for 300 ms either (a paste
+// with a blank or a line end in it waited that long at each): they follow
+// the key's click while the next keys are read, and refusals that come
+// while one sounds share it.
 void sound_refusal() {
-    for (int16_t hz : REFUSAL_TONES_HZ)
-        sound_tone(hz, REFUSAL_TONE_MS);
+    uint16_t tones[std::size(REFUSAL_TONES_HZ)];
+    for (std::size_t i = 0; i < std::size(tones); ++i)
+        tones[i] = static_cast<uint16_t>(REFUSAL_TONES_HZ[i]);
+    timed_tones(tones, static_cast<int>(std::size(tones)),
+                REFUSAL_TONE_MS < MIN_TONE_MS ? MIN_TONE_MS : REFUSAL_TONE_MS);
 }
 
 } // namespace mk52

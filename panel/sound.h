@@ -20,10 +20,17 @@ void sound_tone(int16_t frequency_hz, int16_t duration_ms);
 // Waits duration_ms on the PC clock without spinning.
 void wait_ms(int32_t duration_ms);
 
-// The acknowledgement of an accepted key.
+// The acknowledgement of an accepted key: 100 Hz for MIN_TONE_MS, heard once
+// the display shows what the key did, while the program goes on; a key
+// accepted while a click is still to come or sounding shares it.
 void key_click();
 
-// The four-tone signal of a refused key.
+// Plays a click still to come or sounding to its end (before quitting).
+void key_click_finish();
+
+// The four-tone signal of a refused key, heard after the key's click while
+// the program goes on; refusals while one is still to come or sounding
+// share it.
 void sound_refusal();
 
 } // namespace mk52

@@ -1,7 +1,8 @@
 // The DOS services the program uses (interrupt 21h): console input and its
 // status, console character output, the millisecond clock behind the tones,
 // and the multitasker installation check. Waiting never spins: where the
-// program would poll, it asks the host to block.
+// program would poll, it asks the host to block. Every wait and look also
+// starts and ends the timed tone (timed_tone.h) on time.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ void dos_write_char(uint8_t c);
 uint32_t dos_clock_ms();
 
 // Blocks until console or mouse input is pending or timeout_ms has passed
-// (-1: no limit). What a polling loop calls instead of spinning.
+// (-1: no limit), or a sounding timed tone is due to end. What a polling loop
+// calls instead of spinning: it looks again afterwards.
 void dos_idle(int32_t timeout_ms = -1);
 
 // Blocks until dos_clock_ms() has reached deadline_ms.

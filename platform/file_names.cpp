@@ -58,31 +58,87 @@ bool same_ignoring_case(const char* a, const char* b) {
 
 } // namespace
 
-int16_t file_find_ignoring_case(const char* name, char* found, int32_t size) {
-    if (name == nullptr || found == nullptr || size < 1) return 0;
-    const char* slash = std::strrchr(name, '/');
-    const std::string dir =
-        slash == nullptr ? "." : std::string(name, slash == name ? 1 : slash - name);
-    const char* base = slash == nullptr ? name : slash + 1;
-    if (*base == '\0') return 0;
-    DIR* d = ::opendir(dir.c_str());
+namespace {
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entries of the directory dir ("" for the current one, else ending in
+// '/') whose names match part with letter case ignored and that are
+// directories (want_directory) or regular files: their count, the last in
+// match.
+int count_matches(const std::string& dir, const std::string& part, bool want_directory,
+                  std::string& match) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return 0;
-    std::string match;
     int count = 0;
     while (const dirent* e = ::readdir(d)) {
-        if (!same_ignoring_case(e->d_name, base)) continue;
-        const std::string path = slash == nullptr ? std::string(e->d_name)
-                                                  : std::string(name, slash - name + 1) + e->d_name;
+        if (!same_ignoring_case(e->d_name, part.c_str())) continue;
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        match = path;
+        if (::stat((dir + e->d_name).c_str(), &st) != 0) continue;
+        if (want_directory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
+        match = e->d_name;
         ++count;
     }
     ::closedir(d);
-    if (count != 1) return count == 0 ? 0 : -1;
-    if (match.size() + 1 > static_cast<std::size_t>(size)) return -1;
-    std::memcpy(found, match.c_str(), match.size() + 1);
+    return count;
+}
+
+// The path with its directories found (see file_find_directories_ignoring_case),
+// or false.
+bool with_directories_found(const std::string& path, std::string& out) {
+    const std::size_t last = path.rfind('/');
+    out.clear();
+    if (last != std::string::npos) {
+        std::size_t start = 0;
+        while (start <= last) {
+            const std::size_t end = path.find('/', start);
+            std::string part = path.substr(start, end - start);
+            if (!part.empty() && part != "." && part != ".." && !is_directory(out + part)) {
+                std::string match;
+                if (count_matches(out, part, true, match) != 1) return false;
+                part = match;
+            }
+            out += part + '/';
+            start = end + 1;
+        }
+    }
+    out += path.substr(last == std::string::npos ? 0 : last + 1);
+    return true;
+}
+
+int16_t give(const std::string& path, char* found, int32_t size) {
+    if (path.size() + 1 > static_cast<std::size_t>(size)) return -1;
+    std::memcpy(found, path.c_str(), path.size() + 1);
     return 1;
+}
+
+} // namespace
+
+// The name field upper-cases what is typed, so a directory with a lower-case
+// letter in its name could not be reached at all: `../v1.2/sum` became
+// `../V1.2/SUM`. A directory is therefore found as a file is.
+int16_t file_find_directories_ignoring_case(const char* name, char* found, int32_t size) {
+    if (name == nullptr || found == nullptr || size < 1) return 0;
+    std::string path;
+    if (!with_directories_found(name, path)) return 0;
+    return give(path, found, size);
+}
+
+int16_t file_find_ignoring_case(const char* name, char* found, int32_t size) {
+    if (name == nullptr || found == nullptr || size < 1) return 0;
+    std::string path;
+    if (!with_directories_found(name, path)) return 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = path.substr(dir.size());
+    if (base.empty()) return 0;
+    std::string match;
+    const int count = count_matches(dir, base, false, match);
+    if (count != 1) return count == 0 ? 0 : -1;
+    return give(dir + match, found, size);
 }
 
 } // namespace mk52

@@ -4,12 +4,20 @@
 
 #include "platform/host/pc.h"
 #include "platform/ports.h"
+#include "platform/timed_tone.h"
 #include "platform/video_memory.h"
 
 #include <cstdint>
 #include <deque>
 
 namespace mk52 {
+
+// A run of timed tones (timed_tone.h).
+struct TimedRun {
+    uint16_t hz[TIMED_RUN_TONES] = {};
+    uint8_t count = 0;
+    uint32_t ms = 0;
+};
 
 struct PcState {
     MachineConfig config;
@@ -34,6 +42,15 @@ struct PcState {
     // What the host was last told the speaker does.
     bool sounding = false;
     uint32_t sounding_hz = 0;
+    // The timed tones (timed_tone.cpp): the runs still to come, the first
+    // one's tone tone_next sounding until tone_end_ms (with the gate to put
+    // back) or waiting for the next console wait to start.
+    TimedRun tone_runs[TIMED_RUNS] = {};
+    uint8_t tone_run_count = 0;
+    uint8_t tone_next = 0;
+    bool tone_sounding = false;
+    uint32_t tone_end_ms = 0;
+    uint8_t tone_gate = 0;
     uint8_t sequencer_index = 0;
     uint8_t sequencer[8] = {};
     uint8_t graphics_index = 0;
@@ -47,6 +64,12 @@ PcState& pc();
 
 // Sends the speaker state to the host when it changed (ports.cpp).
 void speaker_update();
+
+// The console waits' part of the timed tone (timed_tone.cpp): start a
+// waiting one, end one whose time is up; and the milliseconds a wait may last
+// before the sounding one must end (-1: none sounds).
+void timed_tone_tick();
+int32_t timed_tone_left_ms();
 
 // A file was created, written, renamed or removed (files.cpp).
 void file_note_change();

@@ -76,8 +76,8 @@ TEST_F(Mk52Terminal, KeysSoundTheirTonesOnTheAudioDevice) {
     term.send("5");
     ASSERT_TRUE(wait_display("5"));
     term.pump(300);
-    term.send("Ж"); // refused: its click, then the four-tone refusal
-    ASSERT_TRUE(term.wait_for([&] { return text_at(3, 3, 3) == "Ж"; }, KEY_TIMEOUT_MS));
+    term.send("Z"); // refused: its click, then the four-tone refusal
+    ASSERT_TRUE(term.wait_for([&] { return text_at(3, 3, 3) == "Z"; }, KEY_TIMEOUT_MS));
     term.pump(700);
     term.send(ESC_KEY); // Esc is clicked too, then the program ends
     int status = term.wait_exit(KEY_TIMEOUT_MS);
@@ -90,7 +90,7 @@ TEST_F(Mk52Terminal, KeysSoundTheirTonesOnTheAudioDevice) {
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
 
-    // 5: 100 Hz for 75 ms. Ж: its click and the refusal's first tone, both
+    // 5: 100 Hz for 75 ms. Z: its click and the refusal's first tone, both
     // 100 Hz, then 300, 200 and 300 Hz for 75 ms each. Esc: one more click.
     const Tone expected[] = {{100, 75}, {100, 150}, {300, 75}, {200, 75}, {300, 75}, {100, 75}};
     std::vector<Tone> tones = tones_in(samples);

@@ -252,13 +252,14 @@ TEST_F(Mk52Terminal, FormsBellIsTheTerminalBell) {
     EXPECT_TRUE(wait_display("8")) << display();
 }
 
-TEST_F(Mk52Terminal, CyrillicKeyIsRefused) {
+TEST_F(Mk52Terminal, CyrillicLetterOnAKeyWithoutMeaningIsRefused) {
     start();
     term.send("4");
     ASSERT_TRUE(wait_display("4"));
     term.send("Ж");
-    // The key arrives as its code-page byte (its echo shows it) and means nothing.
-    ASSERT_TRUE(term.wait_for([&] { return text_at(3, 3, 3) == "Ж"; }, KEY_TIMEOUT_MS))
+    // The key is the one in its place on a Russian layout, ':' (its echo
+    // shows it), which means nothing.
+    ASSERT_TRUE(term.wait_for([&] { return text_at(3, 3, 3) == ":"; }, KEY_TIMEOUT_MS))
         << term.row(3);
     term.send("2");
     EXPECT_TRUE(wait_display("42")) << display();

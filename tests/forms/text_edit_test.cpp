@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"LowerCaseBecomesUpper", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX", BLANK29, 0, -1,
                  false, typed("abc", {K_RET}), "ABC" + std::string(26, ' '), 3, 13, 0},
+        // а п р я ё, then capitals and a letter of neither alphabet that stay.
+        EditCase{"CyrillicLowerCaseBecomesUpperToo", "XXXXXXXXXX", std::string(10, ' '), 0, -1,
+                 false, typed("\xA0\xAF\xE0\xEF\xF1\x80\xF0\xF2", {K_RET}),
+                 "\x80\x8F\x90\x9F\xF0\x80\xF0\xF2  ", 8, 13, 0},
         EditCase{"ThirtiethCharacterBeeps", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX", BLANK29, 0,
                  -1, false, typed(NAME29 + "!", {K_RET}), NAME29, 28, 13, 1},
         EditCase{"BackspaceAndLeftAtFirstBeep", "XXX", "   ", 0, -1, false,

@@ -65,6 +65,8 @@ const char* const PIECES[] = {
     "\x1b",
     "\x7f",
     "\x00",
+    "\x1b[200~", // the marks around a bracketed paste
+    "\x1b[201~",
 };
 constexpr size_t PIECE_COUNT = sizeof PIECES / sizeof PIECES[0];
 

@@ -64,14 +64,36 @@ TEST(FaceTargets, SwitchesAndTheCloseBox) {
 
 using CalcKeys = PanelTest;
 
+// A Cyrillic letter is the key in its place on a Russian layout (ж is ;),
+// not the letter itself: so the calculator works with that layout on.
 TEST_F(CalcKeys, LowerCaseLettersBecomeUpperCaseOthersStayAsTheyAre) {
     start();
     host.type("g");
-    host.type_utf8("ж");
+    host.type_utf8("жп");
     host.type_key(KEY_F3);
     EXPECT_EQ(read_calc_key(), 'G');
-    EXPECT_EQ(read_calc_key(), 0xA6); // CP866 ж
+    EXPECT_EQ(read_calc_key(), ';');
+    EXPECT_EQ(read_calc_key(), 'G');
     EXPECT_EQ(read_calc_key(), KEY_F3);
+}
+
+// With the Russian layout on, the calculator works as with the Latin one,
+// a run stopped by п (С/П) included; the name field still takes Cyrillic
+// letters as letters.
+TEST_F(CalcKeys, ARussianLayoutTypesCalculatorKeys) {
+    start();
+    host.type_utf8("2ы3+");
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(display_trimmed(), " 5");
+    // F ПРГ, БП 00 (a loop on itself), F АВТ, В/О, С/П; the next п stops it.
+    host.type_utf8("ауд00а\\ипп");
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(p.live_state.prog_mode, 0);
+    EXPECT_EQ(p.program_state.program[0], 0x51); // БП keyed in programming mode
+    host.type_key(KEY_F3);
+    host.type_utf8("проба\r");
+    ASSERT_TRUE(loop());
+    EXPECT_TRUE(std::filesystem::exists("ПРОБА.MKC"));
 }
 
 TEST_F(CalcKeys, ClickOnAButtonActsAsItsKey) {

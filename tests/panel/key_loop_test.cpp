@@ -342,8 +342,11 @@ TEST_F(KeyLoop, UnknownKeysAreRefusedAndChangeNothing) {
     const PanelState before = p;
     const std::vector<std::string> screen = host.screen_lines();
     host.clear_tones();
+    // Each after the last one's refusal has ended, so each is heard.
     host.type("Z");
+    host.pause(400);
     host.type_key(KEY_F6 + 1); // F7
+    host.pause(400);
     host.type_utf8("Ж");
     ASSERT_TRUE(loop());
     EXPECT_EQ(refusals(), 3);
@@ -390,6 +393,64 @@ TEST_F(KeyLoop, EveryAcceptedKeyClicksAndARefusalSoundsFourTones) {
     // One after the other, never overlapping.
     for (std::size_t i = 1; i < 5; ++i)
         EXPECT_GE(host.tones()[i].start_ms, host.tones()[i - 1].start_ms + 75) << i;
+}
+
+// A refusal does not hold up the keys after it either: they act while it
+// sounds, and refused keys among them share it.
+TEST_F(KeyLoop, KeysDuringARefusalActAtOnceAndShareIt) {
+    start();
+    host.clear_tones();
+    const uint32_t t0 = host.now_ms();
+    host.type("Z1 2");
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(display_trimmed(), " 12");
+    EXPECT_EQ(refusals(), 1);
+    const uint32_t expected[] = {100, 100, 300, 200, 300}; // the click, one refusal
+    ASSERT_EQ(host.tones().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(host.tones()[i].frequency_hz, expected[i]) << i;
+        EXPECT_EQ(host.tones()[i].start_ms, t0 + 75 * i) << i;
+    }
+}
+
+// A key acts at once, its click heard afterwards while the next keys are
+// read: a key during a click is taken when it comes and shares that click;
+// one after the click's end gets its own.
+TEST_F(KeyLoop, KeysDuringAClickActAtOnceAndShareIt) {
+    start();
+    host.clear_tones();
+    const uint32_t t0 = host.now_ms();
+    host.type("1");
+    host.pause(10);
+    host.type("2");
+    host.pause(70);
+    host.type("3");
+    ASSERT_TRUE(loop());
+    EXPECT_EQ(display_trimmed(), " 123");
+    ASSERT_EQ(host.tones().size(), 2u);
+    EXPECT_EQ(host.tones()[0].start_ms, t0);
+    EXPECT_EQ(host.tones()[0].length_ms, 75u);
+    EXPECT_EQ(host.tones()[1].start_ms, t0 + 80); // 3 came at 80 ms, not after two clicks
+    EXPECT_EQ(host.tones()[1].length_ms, 75u);
+
+    // Typed ahead, all at once: every key acts, one click for them all.
+    host.clear_tones();
+    ASSERT_TRUE(keys("C4S5+"));
+    EXPECT_EQ(display_trimmed(), " 9");
+    ASSERT_EQ(host.tones().size(), 1u);
+    EXPECT_EQ(host.tones()[0].length_ms, 75u);
+}
+
+// Esc quits only once its click has sounded, so nothing is cut off.
+TEST_F(KeyLoop, TheQuittingKeyIsHeardWhole) {
+    start();
+    host.clear_tones();
+    host.type("7");
+    host.type_key(KEY_ESC);
+    ASSERT_FALSE(loop());
+    ASSERT_EQ(host.tones().size(), 1u);
+    EXPECT_EQ(host.tones()[0].length_ms, 75u);
+    EXPECT_FALSE(speaker_on());
 }
 
 TEST_F(KeyLoop, F3SavesAndF4LoadsTheProgramMemory) {

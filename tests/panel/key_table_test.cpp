@@ -131,5 +131,37 @@ TEST(KeyTable, RegisterKeys) {
         EXPECT_EQ(register_of_key(k), -1) << k;
 }
 
+// A Russian layout's letters are the Latin keys in their places (CP866
+// bytes in, keys out); everything else passes unchanged.
+TEST(KeyTable, RussianLayoutLettersAreTheKeysInTheirPlaces) {
+    const struct {
+        const char* letter; // UTF-8, for the message
+        KeyCode cp866;
+        KeyCode key;
+    } cases[] = {
+        {"с", 0xE1, 'C'}, {"ы", 0xEB, 'S'}, {"п", 0xAF, 'G'},  {"а", 0xA0, 'F'}, {"и", 0xA8, 'B'},
+        {"й", 0xA9, 'Q'}, {"я", 0xEF, 'Z'}, {"э", 0xED, '\''}, {"ю", 0xEE, '.'}, {"б", 0xA1, ','},
+        {"х", 0xE5, '['}, {"ё", 0xF1, '`'}, {"С", 0x91, 'C'},  {"Ы", 0x9B, 'S'}, {"А", 0x80, 'F'},
+        {"Ю", 0x9E, '>'}, {"Б", 0x81, '<'}, {"Ж", 0x86, ':'},  {"Я", 0x9F, 'Z'}, {"Ё", 0xF0, '~'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(latin_key_of(c.cp866), c.key) << c.letter;
+    for (KeyCode k : {KeyCode{'G'}, KeyCode{'g'}, KeyCode{'7'}, KeyCode{0xB0}, KeyCode{0xF2},
+                      KeyCode{KEY_TAB}, KeyCode{KEY_F3}, KeyCode{KEY_ESC}})
+        EXPECT_EQ(latin_key_of(k), k) << k;
+}
+
+// Every calculator key and switch on a letter key, and the ШГ and point keys
+// whose places hold letters on the Russian layout, is reached from a
+// Cyrillic letter, so nothing needs the layout switched back.
+TEST(KeyTable, EveryLetterKeyHasItsRussianLetter) {
+    for (char key : std::string("FRKMBLSAGPECTYUDNO<>.")) {
+        bool found = false;
+        for (int b = 0x80; b <= 0xF1 && !found; ++b)
+            found = latin_key_of(static_cast<KeyCode>(b)) == key;
+        EXPECT_TRUE(found) << key;
+    }
+}
+
 } // namespace
 } // namespace mk52

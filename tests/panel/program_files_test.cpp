@@ -209,7 +209,7 @@ TEST_F(ProgramFiles, FailuresAreToldInTheDialogUntilAKey) {
         {KEY_F3, "dir", "Это не обычный файл: DIR.MKC"},
         {KEY_F3, "ppzu.mkl", "Это файл ППЗУ: PPZU.MKL"},
         {KEY_F3, "   ", "Не указано имя файла"},
-        {KEY_F3, "нет/prog", "Нет такого каталога: нет/PROG.MKC"},
+        {KEY_F3, "нет/prog", "Нет такого каталога: НЕТ/PROG.MKC"},
     };
     const std::vector<std::string> face = host.screen_lines();
     for (const Case& c : cases) {
@@ -275,6 +275,43 @@ TEST_F(ProgramFiles, LoadFindsANameInAnotherLetterCase) {
     EXPECT_EQ(prog.program[0], 0);
 }
 
+// The field upper-cases the whole path: a directory that does not exist as
+// typed is the one there whose name matches with letter case ignored, for
+// a load and for a save; of several, only one spelt exactly is taken.
+TEST_F(ProgramFiles, DirectoriesAreFoundWhateverTheirLetterCase) {
+    std::filesystem::create_directories("v1.2");
+    std::filesystem::create_directories("sub/Проба");
+    write_file("v1.2/sum.mkc", program_file(1, 0x21));
+    write_file("sub/QUAD.MKC", program_file(1, 0x22));
+    write_file("sub/Проба/x.MKC", program_file(1, 0x23));
+    const struct {
+        const char* typed; // UTF-8, as typed in the field
+        uint8_t first;
+    } loads[] = {
+        {"v1.2/sum", 0x21}, {"sub/quad", 0x22}, {"sub/../v1.2/sum", 0x21}, {"./SUB/проба/x", 0x23}};
+    for (const auto& c : loads) {
+        fill_program(0);
+        command(KEY_F4, utf8_to_cp866(c.typed));
+        EXPECT_EQ(prog.program[0], c.first) << c.typed;
+    }
+    fill_program(0x24);
+    command(KEY_F3, "sub/new");
+    EXPECT_EQ(read_file("sub/NEW.MKC")[6], 0x24);
+    EXPECT_FALSE(std::filesystem::exists("SUB"));
+
+    // Two candidates: neither is guessed, until one is spelt as typed.
+    std::filesystem::create_directories("Sub");
+    write_file("Sub/QUAD.MKC", program_file(1, 0x25));
+    fill_program(0);
+    host.type("sub/quad\rx");
+    EXPECT_EQ(load_program(prog), 0);
+    EXPECT_EQ(prog.program[0], 0);
+    std::filesystem::create_directories("SUB");
+    write_file("SUB/QUAD.MKC", program_file(1, 0x26));
+    command(KEY_F4, "sub/quad");
+    EXPECT_EQ(prog.program[0], 0x26);
+}
+
 TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
     const Bytes old = program_file(256, 3);
     write_file("PROG.MKC", old);
@@ -310,13 +347,17 @@ TEST_F(ProgramFiles, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(read_file("PROG.MKC")[6], 0x66);
 }
 
-TEST_F(ProgramFiles, CyrillicNameBecomesAUtf8FileName) {
+// Cyrillic letters are upper-cased as Latin ones are, Ё too, and the name
+// becomes the UTF-8 file name.
+TEST_F(ProgramFiles, CyrillicNameBecomesAnUpperCaseUtf8FileName) {
     fill_program(0x12);
     host.type_key(KEY_F3);
     host.type_utf8("прог");
     host.type("\r");
     ASSERT_TRUE(loop());
-    EXPECT_EQ(read_file("прог.MKC").size(), 262u);
+    EXPECT_EQ(read_file("ПРОГ.MKC").size(), 262u);
+    command(KEY_F3, utf8_to_cp866("ёлка") + "test");
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"PPZU.MKL", "ЁЛКАTEST.MKC", "ПРОГ.MKC"}));
     host.type_utf8("прог.txt");
     host.type("\r");
     fill_program(0);

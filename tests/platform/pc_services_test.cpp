@@ -9,6 +9,7 @@
 #include "platform/host/pc.h"
 #include "platform/mouse_driver.h"
 #include "platform/ports.h"
+#include "platform/timed_tone.h"
 #include "platform/video_memory.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,92 @@ TEST(Ports, SpeakerTonesReachTheHost) {
     ASSERT_EQ(h.tones().size(), 1u);
     EXPECT_EQ(h.tones()[0].frequency_hz, 100u);
     EXPECT_EQ(h.tones()[0].length_ms, 75u);
+}
+
+// A host that logs, in order, what the PC asks of it, on a virtual clock; a
+// wait without limit gets a key, so a read always ends.
+struct LogHost final : Host {
+    uint32_t now = 0;
+    std::string log;
+    uint32_t now_ms() override { return now; }
+    void wait_input(int32_t timeout_ms) override {
+        log += "wait " + std::to_string(timeout_ms) + "; ";
+        if (timeout_ms < 0)
+            console_feed('k');
+        else
+            now += static_cast<uint32_t>(timeout_ms);
+    }
+    void sleep_until(uint32_t deadline_ms) override {
+        log += "sleep " + std::to_string(deadline_ms) + "; ";
+        now = deadline_ms;
+    }
+    void speaker(bool on, uint32_t hz) override {
+        log += (on ? "on " + std::to_string(hz) : std::string("off")) + " at " +
+               std::to_string(now) + "; ";
+    }
+    void bell() override {}
+    void write_stdout(const char*, std::size_t) override {}
+    void present() override { log += "present; "; }
+};
+
+struct TimedTone : testing::Test {
+    LogHost h;
+    void SetUp() override {
+        host_install(&h);
+        machine_reset(MachineConfig{});
+        h.now = 1000;
+        h.log.clear();
+    }
+    void TearDown() override { host_install(nullptr); }
+};
+
+// The tone waits for the program's next wait or look, starts there once the
+// display is up to date, and that wait is cut short to end it on time.
+TEST_F(TimedTone, StartsAfterTheDisplayAtTheNextWaitAndEndsOnTime) {
+    timed_tone(100, 75);
+    EXPECT_TRUE(timed_tone_active());
+    EXPECT_EQ(h.log, ""); // nothing until the program waits
+    EXPECT_EQ(dos_read_char(), 'k');
+    EXPECT_EQ(h.log, "present; on 100 at 1000; wait 75; off at 1075; wait -1; ");
+    EXPECT_FALSE(timed_tone_active());
+}
+
+// The same tone asked for while it sounds is taken into it; another one
+// follows it; a sleep is split to move the tones on time; a look (no wait)
+// starts a tone as a wait does.
+TEST_F(TimedTone, TheSameIsSharedOthersFollowAndSleepsMoveThemOnTime) {
+    timed_tone(100, 75);
+    EXPECT_FALSE(dos_input_status());
+    timed_tone(100, 75);
+    timed_tone(200, 75);
+    dos_sleep_until(1300);
+    EXPECT_EQ(h.log, "present; on 100 at 1000; wait 0; sleep 1075; off at 1075; "
+                     "present; on 200 at 1075; sleep 1150; off at 1150; sleep 1300; ");
+    timed_tone(100, 75); // the earlier one has ended: this one is new
+    h.log.clear();
+    dos_idle(500);
+    EXPECT_EQ(h.log, "present; on 100 at 1300; wait 75; off at 1375; ");
+}
+
+// A run's tones follow one another, each ending at a wait.
+TEST_F(TimedTone, ARunPlaysItsTonesInTurn) {
+    const uint16_t run[] = {100, 300, 200};
+    timed_tones(run, 3, 75);
+    while (timed_tone_active())
+        dos_idle(-1);
+    EXPECT_EQ(h.log, "present; on 100 at 1000; wait 75; off at 1075; present; on 300 at 1075; "
+                     "wait 75; off at 1150; present; on 200 at 1150; wait 75; off at 1225; ");
+}
+
+// finish plays a waiting or sounding tone to its end at once.
+TEST_F(TimedTone, FinishPlaysItWhole) {
+    timed_tone(100, 75);
+    timed_tone_finish();
+    EXPECT_EQ(h.log, "present; on 100 at 1000; sleep 1075; off at 1075; ");
+    EXPECT_FALSE(speaker_on());
+    h.log.clear();
+    timed_tone_finish(); // nothing left to play
+    EXPECT_EQ(h.log, "");
 }
 
 // A machine set up anew while a tone sounds forgets it: the same tone

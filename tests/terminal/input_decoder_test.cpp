@@ -150,6 +150,38 @@ TEST(InputDecoder, LoneEscWaitsForTheDelay) {
     EXPECT_FALSE(decoder_waiting(d));
 }
 
+// Bracketed paste: the marks give no key, the keys between them are marked
+// pasted (cut between reads too), an Esc inside never quits, and keys after
+// the end mark are typed ones again.
+TEST(InputDecoder, PastedTextIsMarkedAndItsEscDropped) {
+    InputDecoder d;
+    std::vector<TermEvent> out = feed(d, "1\033[200~2\033\033");
+    std::vector<TermEvent> rest = feed(d, "\xd1\x81\033[201~3");
+    out.insert(out.end(), rest.begin(), rest.end());
+    // 1 typed; 2, the Esc pair (dropped), с (CP866 E1h) pasted; 3 typed.
+    ASSERT_EQ(keys_of(out), (std::vector<int>{'1', '2', 0xE1, '3'}));
+    EXPECT_FALSE(out[0].pasted);
+    EXPECT_TRUE(out[1].pasted);
+    EXPECT_TRUE(out[2].pasted);
+    EXPECT_FALSE(out[3].pasted);
+    EXPECT_FALSE(decoder_waiting(d));
+}
+
+// A paste whose end mark never comes ends at the escape delay: the keys after
+// it are typed ones, so an Esc quits again.
+TEST(InputDecoder, APasteWithoutItsEndMarkEndsAtTheDelay) {
+    InputDecoder d;
+    EXPECT_EQ(keys_of(feed(d, "\033[200~12")), (std::vector<int>{'1', '2'}));
+    EXPECT_TRUE(decoder_waiting(d));
+    std::vector<TermEvent> out;
+    decoder_timeout(d, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(decoder_waiting(d));
+    out = feed(d, "\033\033");
+    ASSERT_EQ(keys_of(out), std::vector<int>{27});
+    EXPECT_FALSE(out[0].pasted);
+}
+
 struct MouseCase {
     const char* name;
     std::string bytes;

@@ -40,13 +40,13 @@ async function fileDialog(fkey, name) {
 
 test('F3 saves under a Cyrillic name, the page lists it; after a reload F4 loads it', async () => {
   await keyDoubler();
-  await fileDialog('F3', 'прог');
-  await web.waitFor(page, async () => (await listed()).includes('прог.MKC'), 'прог.MKC in the list');
+  await fileDialog('F3', 'прог'); // upper-cased by the name field, as Latin letters are
+  await web.waitFor(page, async () => (await listed()).includes('ПРОГ.MKC'), 'ПРОГ.MKC in the list');
   // Stored before the next key is read: a key, then the tab goes.
   await web.keys(page, ['5']);
   await web.waitDisplay(page, '5');
   await reload();
-  assert.deepEqual(await listed(), ['прог.MKC']);
+  assert.deepEqual(await listed(), ['ПРОГ.MKC']);
   await web.keys(page, ['2', '1', 'B', 'G']); // nothing loaded yet: no doubling
   await page.waitForTimeout(300);
   assert.notEqual(await web.display(page), '42');
@@ -57,7 +57,7 @@ test('F3 saves under a Cyrillic name, the page lists it; after a reload F4 loads
 
 test('the list links download the program', async () => {
   const bytes = await page.evaluate(async () => {
-    const a = Array.from(document.querySelectorAll('#mk52-file-list a')).find((x) => x.textContent === 'прог.MKC');
+    const a = Array.from(document.querySelectorAll('#mk52-file-list a')).find((x) => x.textContent === 'ПРОГ.MKC');
     return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
   });
   assert.deepEqual(bytes.slice(0, 9), [0x00, 0x4D, 0x4B, 0x35, 0x32, 0x01, 0x0E, 0x10, 0x50]);
@@ -100,7 +100,7 @@ test('a .MKC file picked with the file button, kept over a reload', async () => 
   await page.setInputFiles('#mk52-pick', { name: 'ВЗЯТ.MKC', mimeType: 'application/octet-stream', buffer: Buffer.from(DOUBLER_FILE) });
   await web.waitFor(page, async () => (await listed()).includes('ВЗЯТ.MKC'), 'ВЗЯТ.MKC in the list');
   await reload();
-  assert.deepEqual((await listed()).sort(), ['DROP.MKC', 'ВЗЯТ.MKC', 'прог.MKC'].sort());
+  assert.deepEqual((await listed()).sort(), ['DROP.MKC', 'ВЗЯТ.MKC', 'ПРОГ.MKC'].sort());
   await fileDialog('F4', 'ВЗЯТ');
   await page.waitForTimeout(300);
   await runDoubler();

@@ -55,11 +55,12 @@ test('F-keys and Tab stay on the page', async () => {
     window.seen = [];
     window.addEventListener('keydown', (e) => window.seen.push([e.key, e.defaultPrevented]));
   });
-  await web.keys(page, ['F1', 'F6', 'Tab', 'F5']);
+  // Tab is the calculator's ↔: twice, it swaps X and Y back.
+  await web.keys(page, ['F1', 'F6', 'Tab', 'F5', 'Tab']);
   const seen = await page.evaluate(() => window.seen);
-  assert.deepEqual(seen, [['F1', true], ['F6', true], ['Tab', true], ['F5', true]]);
+  assert.deepEqual(seen, [['F1', true], ['F6', true], ['Tab', true], ['F5', true], ['Tab', true]]);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'mk52-screen');
-  await web.waitDisplay(page, '42'); // none of them did anything to the calculator
+  await web.waitDisplay(page, '42'); // the F-keys did nothing to the calculator
   assert.deepEqual(page.errors, []);
 });
 

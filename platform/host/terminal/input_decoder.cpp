@@ -248,6 +248,10 @@ Parse parse_csi(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
         return Parse::Done;
     }
     if (private_marker) return Parse::Done; // replies and reports we never asked for
+    if (final == '~' && p.count == 1 && (p.value[0] == 200 || p.value[0] == 201)) {
+        d.in_paste = p.value[0] == 200; // the marks around pasted text
+        return Parse::Done;
+    }
     switch (final) {
     case '~':
     case '^':
@@ -345,6 +349,9 @@ Parse parse_one(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
     used = 1;
     if (b[0] == 0x1B) {
         if (n < 2) return Parse::Incomplete;
+        // Pasted text is text: an Esc in it is no key and no Alt, only the
+        // end mark's sequence is looked for.
+        if (d.in_paste && b[1] != '[') return Parse::Done;
         std::size_t inner = 0;
         Parse r = Parse::Done;
         if (b[1] == '[')
@@ -368,11 +375,26 @@ Parse parse_one(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
     return Parse::Done;
 }
 
+// The keys decoded from out[first] on inside a paste are marked pasted. An
+// Esc in pasted text is dropped: a paste never quits.
+void mark_pasted(std::vector<TermEvent>& out, std::size_t first) {
+    std::size_t kept = first;
+    for (std::size_t i = first; i < out.size(); ++i) {
+        if (out[i].kind == TermEvent::Kind::Key && out[i].key == 27) continue;
+        out[i].pasted = true;
+        out[kept++] = out[i];
+    }
+    out.resize(kept);
+}
+
 void drain(InputDecoder& d, std::vector<TermEvent>& out) {
     std::size_t start = 0;
     while (start < d.pending_length) {
         std::size_t used = 0;
+        const bool pasting = d.in_paste;
+        const std::size_t first = out.size();
         Parse r = parse_one(d, d.pending + start, d.pending_length - start, out, used);
+        if (pasting) mark_pasted(out, first);
         if (r == Parse::Incomplete) break;
         start += used;
     }
@@ -401,10 +423,16 @@ void decoder_feed(InputDecoder& decoder, const uint8_t* bytes, std::size_t count
 }
 
 bool decoder_waiting(const InputDecoder& decoder) {
-    return decoder.pending_length > 0;
+    return decoder.pending_length > 0 || decoder.in_paste;
 }
 
 void decoder_timeout(InputDecoder& decoder, std::vector<TermEvent>& out) {
+    if (decoder.in_paste) {
+        // What waits is pasted text cut off: dropped with the paste.
+        decoder.in_paste = false;
+        decoder.pending_length = 0;
+        return;
+    }
     if (decoder.pending_length == 0) return;
     if (decoder.pending[0] != 0x1B) { // a cut UTF-8 character
         decoder.pending_length = 0;

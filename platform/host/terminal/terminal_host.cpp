@@ -10,12 +10,14 @@
 #include "platform/mouse_driver.h"
 #include "platform/video_memory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -64,7 +66,7 @@ struct TerminalState {
     termios raw{}; // the modes the program runs in
     bool have_raw = false;
     InputDecoder decoder;
-    std::vector<TermEvent> events;
+    std::deque<TermEvent> events; // decoded, not yet handed to the PC
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point escape_since;
     std::string log;          // standard output kept for the end
@@ -148,7 +150,9 @@ int deliver_mouse(const TermEvent& e) {
 // Hands decoded input to the PC in order. A button report ends the batch:
 // on the PC press and release come as separate interrupts with the program
 // running in between, and a reader that takes one report per look must see
-// the release after its look at the press.
+// the release after its look at the press. A pasted key ends it too: a
+// paste reaches the PC one key per look, the rest staying here, where an Esc
+// typed meanwhile can still overtake it (take_decoded).
 bool deliver_events() {
     bool delivered = false;
     bool refused = false;
@@ -165,6 +169,10 @@ bool deliver_events() {
         if (e.kind == TermEvent::Kind::Key) {
             deliver_key(e.key);
             delivered = true;
+            if (e.pasted) {
+                ++i;
+                break;
+            }
             continue;
         }
         int m = deliver_mouse(e);
@@ -194,6 +202,24 @@ void handle_resize() {
     std::_Exit(129);
 }
 
+// Queues newly decoded input. An Esc typed while pasted keys still wait
+// cancels the rest of the paste and so acts at once, as it would have
+// without the paste in the way.
+void take_decoded(std::vector<TermEvent>& fresh) {
+    for (std::size_t i = fresh.size(); i-- > 0;) {
+        const TermEvent& e = fresh[i];
+        if (e.kind != TermEvent::Kind::Key || e.key != 27 || e.pasted) continue;
+        auto pasted = [](const TermEvent& x) { return x.kind == TermEvent::Kind::Key && x.pasted; };
+        term.events.erase(std::remove_if(term.events.begin(), term.events.end(), pasted),
+                          term.events.end());
+        fresh.erase(std::remove_if(fresh.begin(), fresh.begin() + static_cast<long>(i), pasted),
+                    fresh.begin() + static_cast<long>(i));
+        break;
+    }
+    term.events.insert(term.events.end(), fresh.begin(), fresh.end());
+    fresh.clear();
+}
+
 // Reads what the terminal has sent and decodes it. True when a key or mouse
 // report was delivered to the PC. The terminal is in non-blocking read mode
 // (VMIN = VTIME = 0), so a read with nothing waiting returns 0 at once.
@@ -207,7 +233,9 @@ bool read_terminal() {
         if (n < 0) terminal_lost();
         if (n == 0) break;
         bool queued = !term.events.empty();
-        decoder_feed(term.decoder, buffer, static_cast<std::size_t>(n), term.events);
+        std::vector<TermEvent> fresh;
+        decoder_feed(term.decoder, buffer, static_cast<std::size_t>(n), fresh);
+        take_decoded(fresh);
         term.escape_since = std::chrono::steady_clock::now();
         if (!queued && deliver_events()) delivered = true;
         if (static_cast<std::size_t>(n) < sizeof buffer) break;
@@ -245,7 +273,9 @@ bool escape_timed_out() {
         std::chrono::steady_clock::now() <
             term.escape_since + std::chrono::milliseconds(ESCAPE_DELAY_MS))
         return false;
-    decoder_timeout(term.decoder, term.events);
+    std::vector<TermEvent> fresh;
+    decoder_timeout(term.decoder, fresh);
+    take_decoded(fresh);
     return deliver_events();
 }
 
@@ -342,8 +372,13 @@ void TerminalHost::wait_input(int32_t timeout_ms) {
     if (!term.open) return;
     take_signals();
     present();
-    // Input decoded earlier and held back comes first.
-    if (!term.events.empty() && deliver_events()) return;
+    // Input decoded earlier and held back comes first. That may be a paste
+    // handed over key by key: the terminal is read on meanwhile, so that an
+    // Esc typed during it is seen at once and overtakes the rest.
+    if (!term.events.empty()) {
+        read_terminal();
+        if (escape_timed_out() || deliver_events()) return;
+    }
     if (read_terminal()) return;
     // A caller that only looks (a run checking for keys) gets an Esc too.
     if (escape_timed_out()) return;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -50,6 +51,8 @@ struct ScreenState {
     int cursor_row = -1, cursor_column = -1;
     uint32_t log_shown = 0xFFFFFFFFu;
     std::string restore;
+    // Bracketed paste on and off, where the terminal offers it.
+    std::string paste_on, paste_off;
 };
 
 ScreenState state;
@@ -266,6 +269,22 @@ std::string terminfo(const char* name) {
     return s;
 }
 
+// Bracketed paste: the terminal marks pasted text, so that the program can
+// take a paste at full speed and let an Esc typed meanwhile overtake it.
+// terminfo tells where the terminal has it; tmux, whose default type is
+// "screen", has it too, and a terminal without it ignores the mode.
+void find_paste_mode() {
+    state.paste_on = terminfo("BE");
+    state.paste_off = terminfo("BD");
+    const char* type = std::getenv("TERM");
+    const std::string t = type != nullptr ? type : "";
+    if (state.paste_on.empty() && (t.rfind("screen", 0) == 0 || t.rfind("tmux", 0) == 0)) {
+        state.paste_on = "\033[?2004h";
+        state.paste_off = "\033[?2004l";
+    }
+    if (state.paste_off.empty()) state.paste_on.clear();
+}
+
 } // namespace
 
 bool screen_too_small() {
@@ -292,8 +311,10 @@ bool screen_open(int in_fd, int out_fd) {
     leaveok(stdscr, FALSE);
     set_up_colours();
     set_up_glyphs();
-    // Mouse reporting off, attributes and cursor back, the screen as before.
-    state.restore = MOUSE_OFF;
+    find_paste_mode();
+    // Mouse reporting and bracketed paste off, attributes and cursor back,
+    // the screen as before.
+    state.restore = MOUSE_OFF + state.paste_off;
     state.restore += terminfo("sgr0");
     if (state.palette_set) state.restore += terminfo("oc");
     state.restore += terminfo("cnorm");
@@ -301,13 +322,13 @@ bool screen_open(int in_fd, int out_fd) {
     invalidate();
     erase();
     refresh();
-    send_raw(MOUSE_ON);
+    send_raw(MOUSE_ON + state.paste_on);
     return true;
 }
 
 void screen_close() {
     if (state.screen == nullptr) return;
-    send_raw(MOUSE_OFF);
+    send_raw(MOUSE_OFF + state.paste_off);
     if (state.palette_set) send_raw(terminfo("oc"));
     curs_set(1);
     endwin();
@@ -384,7 +405,7 @@ void screen_resume() {
     // The restore showed the cursor: tell curses, or it would think it still
     // hidden and never hide it again.
     curs_set(1);
-    send_raw(terminfo("smcup") + MOUSE_ON);
+    send_raw(terminfo("smcup") + MOUSE_ON + state.paste_on);
     if (state.palette_set) set_palette(); // the restore reset it
     clearok(curscr, TRUE);
     erase();

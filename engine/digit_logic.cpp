@@ -2,6 +2,9 @@
 
 #include "engine/number_text.h"
 
+#include <bit>
+#include <cmath>
+
 namespace mk52 {
 
 int mantissa_digits(double v, char (&buffer)[DIGIT_TEXT_BUFFER]) {
@@ -24,6 +27,140 @@ int mantissa_digits(double v, char (&buffer)[DIGIT_TEXT_BUFFER]) {
     return n;
 }
 
+namespace {
+
+int text_cells(double v, int8_t (&cells)[DIGIT_TEXT_BUFFER]) {
+    char text[DIGIT_TEXT_BUFFER] = {};
+    const int n = mantissa_digits(v, text);
+    for (int i = 0; i < n; ++i)
+        cells[i] = static_cast<int8_t>(text[i] - '0');
+    return n;
+}
+
+#if defined(__SIZEOF_INT128__)
+
+using U128 = unsigned __int128;
+
+constexpr int MIN_EXACT_EXPONENT = -13; // 1e-13 * 10^22 still fits
+constexpr int MAX_EXACT_EXPONENT = 22;
+
+constexpr U128 power_of_ten(int k) {
+    U128 p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+constexpr U128 POWERS_OF_TEN[] = {
+    power_of_ten(0),  power_of_ten(1),  power_of_ten(2),  power_of_ten(3),  power_of_ten(4),
+    power_of_ten(5),  power_of_ten(6),  power_of_ten(7),  power_of_ten(8),  power_of_ten(9),
+    power_of_ten(10), power_of_ten(11), power_of_ten(12), power_of_ten(13), power_of_ten(14),
+    power_of_ten(15), power_of_ten(16), power_of_ten(17), power_of_ten(18), power_of_ten(19),
+    power_of_ten(20), power_of_ten(21), power_of_ten(22),
+};
+
+// m * 2^q * 10^s as floor and remainder over the divisor, for the range of
+// decimal exponents above: the numerator stays below 2^127, the divisor
+// below 2^97.
+struct Scaled {
+    U128 quotient;
+    U128 remainder;
+    U128 divisor;
+};
+
+Scaled scale(uint64_t m, int q, int s) {
+    U128 num = m;
+    U128 den = 1;
+    if (q >= 0)
+        num <<= q;
+    else
+        den <<= -q;
+    if (s >= 0)
+        num *= POWERS_OF_TEN[s];
+    else
+        den *= POWERS_OF_TEN[-s];
+    if (s >= 0) {
+        // The divisor is a power of two.
+        const int shift = q < 0 ? -q : 0;
+        return {num >> shift, num & (den - 1), den};
+    }
+    return {num / den, num % den, den};
+}
+
+// The ten significant digits of |v| (finite, nonzero, normal) rounded as
+// the library's scientific conversion rounds them (to nearest, ties to
+// even), and the decimal exponent after rounding. False outside the range.
+bool ten_digits(double v, uint64_t& digits, int& exponent) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0 || biased == 0x7FF) return false; // subnormal, or not finite
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int q = biased - 1075; // |v| = m * 2^q, in [2^(q+52), 2^(q+53))
+    // floor(k * log10(2)) for the smaller end; the exponent is it or one more.
+    const int low = ((q + 52) * 78913) >> 18;
+    if (low < MIN_EXACT_EXPONENT || low + 1 > MAX_EXACT_EXPONENT) return false;
+    int e = low + 1;
+    Scaled r = scale(m, q, 9 - e);
+    if (r.quotient < POWERS_OF_TEN[9]) {
+        e = low;
+        r = scale(m, q, 9 - e);
+    }
+    U128 d = r.quotient;
+    const U128 twice = r.remainder * 2;
+    if (twice > r.divisor || (twice == r.divisor && (d & 1) != 0)) ++d;
+    if (d == POWERS_OF_TEN[10]) {
+        d = POWERS_OF_TEN[9];
+        ++e;
+    }
+    digits = static_cast<uint64_t>(d);
+    exponent = e;
+    return true;
+}
+
+#endif
+
+} // namespace
+
+int digit_cells(double v, int8_t (&cells)[DIGIT_TEXT_BUFFER]) {
+    if (v == 0.0) return 0; // "0." less its first character and point
+#if defined(__SIZEOF_INT128__)
+    uint64_t d = 0;
+    int e = 0;
+    if (!ten_digits(v, d, e)) return text_cells(v, cells);
+    int8_t digit[10];
+    for (int i = 9; i >= 0; --i) {
+        digit[i] = static_cast<int8_t>(d % 10);
+        d /= 10;
+    }
+    int used = 10; // without the trailing zeros, at least one
+    while (used > 1 && digit[used - 1] == 0)
+        --used;
+    // The layout of the digit text (number_text.h), less the sign, the first
+    // character and the first point.
+    int n = 0;
+    if (e == -1) { // "0.ddd"
+        for (int i = 0; i < used; ++i)
+            cells[n++] = digit[i];
+    } else if (e >= 0 && e < 10) { // "ddd.ddd", the integer digits in full
+        const int end = used > e + 1 ? used : e + 1;
+        for (int i = 1; i < end; ++i)
+            cells[n++] = digit[i];
+    } else { // "d.ddde+nnn"
+        for (int i = 1; i < used; ++i)
+            cells[n++] = digit[i];
+        const int a = e < 0 ? -e : e;
+        cells[n++] = 'e' - '0';
+        cells[n++] = static_cast<int8_t>((e < 0 ? '-' : '+') - '0');
+        cells[n++] = static_cast<int8_t>(a / 100);
+        cells[n++] = static_cast<int8_t>(a / 10 % 10);
+        cells[n++] = static_cast<int8_t>(a % 10);
+    }
+    return n;
+#else
+    return text_cells(v, cells);
+#endif
+}
+
 double hex_digits_value(const int8_t* cells, int count) {
     double value = 0.0;
     for (int i = 0; i < count; ++i) {
@@ -34,7 +171,45 @@ double hex_digits_value(const int8_t* cells, int count) {
     return value;
 }
 
-void digit_logic(double& x, double y, LogicOp op) {
+namespace {
+
+int combine(int a, int b, LogicOp op) {
+    switch (op) {
+    case LOGIC_OR:
+        return a | b;
+    case LOGIC_AND:
+        return a & b;
+    case LOGIC_XOR:
+        return a ^ b;
+    case LOGIC_INVERT:
+        return a ^ 15;
+    }
+    return a;
+}
+
+} // namespace
+
+double digit_logic(double x, double y, LogicOp op) {
+    int8_t xc[DIGIT_TEXT_BUFFER];
+    int8_t yc[DIGIT_TEXT_BUFFER];
+    const int xn = digit_cells(x, xc);
+    const int yn = digit_cells(y, yc);
+    const int n = xn > yn ? xn : yn;
+    // The place values as hex_digits_value has them. Every term and every
+    // partial sum is an integer far below 2^53, so the integer sum is the
+    // double sum exactly.
+    int64_t value = 0;
+    for (int i = 0; i < n; ++i) {
+        const int a = i < xn ? xc[i] : 0;
+        const int b = i < yn ? yc[i] : 0;
+        const int k = n - 1 - i;
+        const int64_t place = k >= 8 ? 0 : int64_t{1} << (4 * k);
+        value += static_cast<int8_t>(combine(a, b, op)) * place;
+    }
+    return static_cast<double>(value);
+}
+
+double digit_logic_text(double x, double y, LogicOp op) {
     char xt[DIGIT_TEXT_BUFFER] = {};
     char yt[DIGIT_TEXT_BUFFER] = {};
     int xn = mantissa_digits(x, xt);
@@ -43,26 +218,12 @@ void digit_logic(double& x, double y, LogicOp op) {
     int8_t cells[DIGIT_TEXT_BUFFER] = {};
     for (int i = 0; i < n; ++i) {
         // Cells past a text's end stay 0; the others become the character's
-        // distance from '0' (a digit 0..9, 'e' 53, '+' -5, '-' -3).
+        // distance from '0'.
         int a = xt[i] != 0 ? xt[i] - '0' : 0;
         int b = yt[i] != 0 ? yt[i] - '0' : 0;
-        switch (op) {
-        case LOGIC_OR:
-            a |= b;
-            break;
-        case LOGIC_AND:
-            a &= b;
-            break;
-        case LOGIC_XOR:
-            a ^= b;
-            break;
-        case LOGIC_INVERT:
-            a ^= 15;
-            break;
-        }
-        cells[i] = static_cast<int8_t>(a);
+        cells[i] = static_cast<int8_t>(combine(a, b, op));
     }
-    x = hex_digits_value(cells, n);
+    return hex_digits_value(cells, n);
 }
 
 } // namespace mk52

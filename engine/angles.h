@@ -18,11 +18,16 @@ constexpr double ANGLE_ERROR = -1.0;
 void angle_to_radians(CalcState& s);
 void radians_to_angle(CalcState& s);
 
+// The same conversions of a value in the units of mode.
+double angle_to_radians(double v, int16_t mode);
+double radians_to_angle(double v, int16_t mode);
+
 // Whether tg of X, in angle_mode units, is at a pole: X / (half a turn) - 0.5
 // is a whole number. The test is made in the unit the number was typed in:
 // 90 degrees converted to radians is no longer an exact multiple of the
 // right angle, and its tangent would be a huge number instead of the pole.
 bool tangent_pole(const CalcState& s);
+bool tangent_pole(double v, int16_t mode);
 
 // D.MM <-> decimal degrees and D.MMSS <-> decimal degrees; whole degrees are
 // floor(v), so negative values split with the degrees rounded down.

@@ -143,8 +143,9 @@ constexpr BenchProgram bench_straight_program() {
     return p;
 }
 
-// The maths routines themselves: sin, cos, e^x and ln twice a pass, in
-// radians: 13 steps a pass, 8 of them functions.
+// A formula with the maths routines in it, in radians:
+// ln(e^(sin R1 * R2 + cos R1 * R3)), 13 steps a pass, 4 of them sin, cos,
+// e^x and ln.
 constexpr BenchProgram bench_maths_program() {
     BenchProgram p{};
     p.name = "maths";
@@ -152,22 +153,23 @@ constexpr BenchProgram bench_maths_program() {
                       {
                           0x61,       // 00 ИП1
                           0x1C,       // 01 sin
-                          0x1D,       // 02 cos
-                          0x16,       // 03 e^x
-                          0x18,       // 04 ln
-                          0x62,       // 05 ИП2
-                          0x1C,       // 06 sin
-                          0x1D,       // 07 cos
-                          0x16,       // 08 e^x
-                          0x18,       // 09 ln
-                          0x10,       // 0A +
-                          0x43,       // 0B П3
+                          0x62,       // 02 ИП2
+                          0x12,       // 03 ×
+                          0x61,       // 04 ИП1
+                          0x1D,       // 05 cos
+                          0x63,       // 06 ИП3
+                          0x12,       // 07 ×
+                          0x10,       // 08 +
+                          0x16,       // 09 e^x
+                          0x18,       // 0A ln
+                          0x44,       // 0B П4
                           0x5D, 0x00, // 0C L0 -> 00
                           0x50,       // 0E С/П
                       });
     p.regs[0] = 50000.0;
     p.regs[1] = 0.5;
     p.regs[2] = 1.25;
+    p.regs[3] = 0.75;
     p.steps = 13 * 50000 + 1;
     return p;
 }

@@ -4,19 +4,6 @@
 
 namespace mk52 {
 
-double angle_to_radians(double v, int16_t mode) {
-    // Multiply first, then divide, as the calculator's software does.
-    if (mode == ANGLE_GRADS) return v * PI_CONSTANT / 200.0;
-    if (mode == ANGLE_DEGREES) return v * PI_CONSTANT / 180.0;
-    return v;
-}
-
-double radians_to_angle(double v, int16_t mode) {
-    if (mode == ANGLE_GRADS) return v * 200.0 / PI_CONSTANT;
-    if (mode == ANGLE_DEGREES) return v * 180.0 / PI_CONSTANT;
-    return v;
-}
-
 void angle_to_radians(CalcState& s) {
     s.x = angle_to_radians(s.x, s.angle_mode);
 }

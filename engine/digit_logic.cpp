@@ -92,7 +92,9 @@ Scaled scale(uint64_t m, int q, int s) {
 // the library's scientific conversion rounds them (to nearest, ties to
 // even), and the decimal exponent after rounding. False outside the range.
 bool ten_digits(double v, uint64_t& digits, int& exponent) {
-    const uint64_t bits = std::bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits); // the browser build's library has no bit_cast
+    bits &= ~(uint64_t{1} << 63);
     const int biased = static_cast<int>(bits >> 52);
     if (biased == 0 || biased == 0x7FF) return false; // subnormal, or not finite
     const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);

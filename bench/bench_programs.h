@@ -28,7 +28,9 @@ constexpr void put(BenchProgram& p, uint32_t at, std::initializer_list<uint8_t> 
 
 } // namespace bench_detail
 
-// A loop instruction that jumps to itself a million times.
+// A loop instruction that jumps to itself a million times: the run loop's
+// shortcut for it subtracts 1 a step, so this measures the latency of one
+// addition, not the interpreter.
 constexpr BenchProgram bench_tight_loop() {
     BenchProgram p{};
     p.name = "tight";
@@ -39,7 +41,8 @@ constexpr BenchProgram bench_tight_loop() {
 }
 
 // The same count with one more instruction in the body, so that every step
-// is dispatched on its own.
+// is dispatched on its own; bound by the loop counter's trip through memory
+// from one pass to the next (stored, then loaded right away).
 constexpr BenchProgram bench_dispatch_loop() {
     BenchProgram p{};
     p.name = "dispatch";
@@ -125,13 +128,151 @@ constexpr BenchProgram bench_indirect_program() {
     return p;
 }
 
-// The four programs in the order the benchmarks report them.
+// The floor the other programs are measured against: 63 times ИП1 ИП2 + П3,
+// the commonest steps, one dispatch each, and a loop back: 253 steps a pass.
+constexpr BenchProgram bench_straight_program() {
+    BenchProgram p{};
+    p.name = "straight";
+    for (uint32_t i = 0; i < 63; ++i)
+        bench_detail::put(p, 4 * i, {0x61, 0x62, 0x10, 0x43}); // ИП1 ИП2 + П3
+    bench_detail::put(p, 252, {0x5D, 0x00, 0x50});             // FC L0 -> 00, FE С/П
+    p.regs[0] = 4000.0;
+    p.regs[1] = 1.5;
+    p.regs[2] = 2.5;
+    p.steps = 253 * 4000 + 1;
+    return p;
+}
+
+// A formula with the maths routines in it, in radians:
+// ln(e^(sin R1 * R2 + cos R1 * R3)), 13 steps a pass, 4 of them sin, cos,
+// e^x and ln.
+constexpr BenchProgram bench_maths_program() {
+    BenchProgram p{};
+    p.name = "maths";
+    bench_detail::put(p, 0,
+                      {
+                          0x61,       // 00 ИП1
+                          0x1C,       // 01 sin
+                          0x62,       // 02 ИП2
+                          0x12,       // 03 ×
+                          0x61,       // 04 ИП1
+                          0x1D,       // 05 cos
+                          0x63,       // 06 ИП3
+                          0x12,       // 07 ×
+                          0x10,       // 08 +
+                          0x16,       // 09 e^x
+                          0x18,       // 0A ln
+                          0x44,       // 0B П4
+                          0x5D, 0x00, // 0C L0 -> 00
+                          0x50,       // 0E С/П
+                      });
+    p.regs[0] = 50000.0;
+    p.regs[1] = 0.5;
+    p.regs[2] = 1.25;
+    p.regs[3] = 0.75;
+    p.steps = 13 * 50000 + 1;
+    return p;
+}
+
+// Numbers keyed into the program: digits, points, fraction digits and ВП
+// with its exponent digits (one step with them): 22 steps a pass.
+constexpr BenchProgram bench_literals_program() {
+    BenchProgram p{};
+    p.name = "literals";
+    bench_detail::put(p, 0,
+                      {
+                          0x01, 0x0A, 0x02, 0x05, 0x0C, 0x00, 0x03, // 00 1.25 ВП 03
+                          0x0E,                                     // 07 В↑ (ends the exponent)
+                          0x02, 0x0A, 0x07, 0x05,                   // 08 2.75
+                          0x10,                                     // 0C +
+                          0x00, 0x0A, 0x00, 0x00, 0x01, 0x02, 0x05, // 0D 0.00125
+                          0x0C, 0x02,                               // 14 ВП 2
+                          0x12,                                     // 16 ×
+                          0x43,                                     // 17 П3
+                          0x5D, 0x00,                               // 18 L0 -> 00
+                          0x50,                                     // 1A С/П
+                      });
+    p.regs[0] = 50000.0;
+    p.steps = 22 * 50000 + 1;
+    return p;
+}
+
+// Nested subroutines, direct (ПП) and indirect (К ПП), and their returns:
+// 14 steps a pass, 8 of them calls and returns.
+constexpr BenchProgram bench_calls_program() {
+    BenchProgram p{};
+    p.name = "calls";
+    bench_detail::put(p, 0,
+                      {
+                          0x53, 0x10, // 00 ПП 10
+                          0xA7,       // 02 К ПП 7 (R7 = 32: to 20)
+                          0x5D, 0x00, // 03 L0 -> 00
+                          0x50,       // 05 С/П
+                      });
+    bench_detail::put(p, 0x10, {0x53, 0x18, 0x61, 0x52}); // 10 ПП 18, 12 ИП1, 13 В/О
+    bench_detail::put(p, 0x18, {0x62, 0x10, 0x52});       // 18 ИП2, 19 +, 1A В/О
+    bench_detail::put(p, 0x20, {0x53, 0x18, 0x52});       // 20 ПП 18, 22 В/О
+    p.regs[0] = 100000.0;
+    p.regs[1] = 1.5;
+    p.regs[2] = 2.5;
+    p.regs[7] = 32.0;
+    p.steps = 14 * 100000 + 1;
+    return p;
+}
+
+// The digit-wise logic codes on numbers of the usual 8.dddd form, each
+// result stored by К x→П: 15 steps a pass, 4 of them logic.
+constexpr BenchProgram bench_logic_program() {
+    BenchProgram p{};
+    p.name = "logic";
+    bench_detail::put(p, 0,
+                      {
+                          0x6E,       // 00 ИП e (13)
+                          0x48,       // 01 П8
+                          0x61,       // 02 ИП1
+                          0x62,       // 03 ИП2
+                          0x37,       // 04 К ∧
+                          0xB8,       // 05 К П 8: R8 = 12, R12 = X
+                          0x62,       // 06 ИП2
+                          0x38,       // 07 К ∨
+                          0xB8,       // 08 К П 8: R8 = 11
+                          0x61,       // 09 ИП1
+                          0x39,       // 0A К ⊕
+                          0xB8,       // 0B К П 8: R8 = 10
+                          0x3A,       // 0C К ИНВ
+                          0xB8,       // 0D К П 8: R8 = 9
+                          0x5D, 0x00, // 0E L0 -> 00
+                          0x50,       // 10 С/П
+                      });
+    p.regs[0] = 20000.0;
+    p.regs[1] = 8.1234;
+    p.regs[2] = 8.5678;
+    p.regs[14] = 13.0;
+    p.steps = 15 * 20000 + 1;
+    return p;
+}
+
+// The programs in the order the benchmarks report them; straight first, as
+// every ratio is taken against it.
 constexpr BenchProgram BENCH_PROGRAMS[] = {
-    bench_tight_loop(),
-    bench_dispatch_loop(),
-    bench_mixed_program(),
-    bench_indirect_program(),
+    bench_straight_program(), bench_tight_loop(),       bench_dispatch_loop(),
+    bench_mixed_program(),    bench_indirect_program(), bench_maths_program(),
+    bench_literals_program(), bench_calls_program(),    bench_logic_program(),
 };
+
+// A program of BENCH_PROGRAMS by name.
+constexpr const BenchProgram& bench_program(const char* name) {
+    for (const BenchProgram& p : BENCH_PROGRAMS) {
+        const char* a = p.name;
+        const char* b = name;
+        while (*a != '\0' && *a == *b) {
+            ++a;
+            ++b;
+        }
+        if (*a == *b) return p;
+    }
+    return BENCH_PROGRAMS[0];
+}
 
 // s ready to run p from its start: the start-up state with p's program and
 // registers and the run limit a run from the panel has.

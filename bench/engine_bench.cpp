@@ -149,12 +149,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             std::printf("  %-28s %8.1f %8.1f %8.1f\n", name.c_str(), v.front() / 1e6,
                         median(name) / 1e6, v.back() / 1e6);
         }
-        std::printf("\nratios of medians\n");
-        ratio("mixed, sliced / tight, whole", "sliced/mixed", "whole/tight", 0.8);
-        ratio("mixed, sliced / tight, sliced", "sliced/mixed", "sliced/tight", 0.8);
-        ratio("indirect, sliced / tight", "sliced/indirect", "whole/tight", 0.6);
+        // Every program against the floor, sliced as the calculator runs them.
+        std::printf("\nratios of medians, sliced runs against straight\n");
+        ratio("mixed / straight", "sliced/mixed", "sliced/straight", 0.6);
+        ratio("indirect / straight", "sliced/indirect", "sliced/straight", 0.6);
+        ratio("calls / straight", "sliced/calls", "sliced/straight", 0.85);
+        ratio("literals / straight", "sliced/literals", "sliced/straight", 0.25);
+        ratio("logic / straight", "sliced/logic", "sliced/straight", 0.2);
+        ratio("maths / straight", "sliced/maths", "sliced/straight", 0.24);
+        ratio("tight / straight", "sliced/tight", "sliced/straight", 0.0);
+        ratio("dispatch / straight", "sliced/dispatch", "sliced/straight", 0.0);
+        std::printf("\nother ratios of medians\n");
         ratio("mixed, key loop / sliced", "keyloop/mixed", "sliced/mixed", 0.9);
         ratio("mixed, sliced / whole", "sliced/mixed", "whole/mixed", 0.0);
+        ratio("straight, sliced / whole", "sliced/straight", "whole/straight", 0.0);
     }
 
   private:
@@ -194,7 +202,7 @@ int main(int argc, char** argv) {
             ->Repetitions(REPETITIONS)
             ->Unit(benchmark::kMillisecond);
     }
-    const BenchProgram& mixed = BENCH_PROGRAMS[2];
+    const BenchProgram& mixed = bench_program("mixed");
     benchmark::RegisterBenchmark("keyloop/mixed",
                                  [&mixed](benchmark::State& st) { key_loop_run(st, mixed); })
         ->Repetitions(REPETITIONS)

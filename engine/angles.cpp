@@ -5,28 +5,25 @@
 namespace mk52 {
 
 void angle_to_radians(CalcState& s) {
-    // Multiply first, then divide, as the calculator's software does.
-    if (s.angle_mode == ANGLE_GRADS)
-        s.x = s.x * PI_CONSTANT / 200.0;
-    else if (s.angle_mode == ANGLE_DEGREES)
-        s.x = s.x * PI_CONSTANT / 180.0;
+    s.x = angle_to_radians(s.x, s.angle_mode);
 }
 
 void radians_to_angle(CalcState& s) {
-    if (s.angle_mode == ANGLE_GRADS)
-        s.x = s.x * 200.0 / PI_CONSTANT;
-    else if (s.angle_mode == ANGLE_DEGREES)
-        s.x = s.x * 180.0 / PI_CONSTANT;
+    s.x = radians_to_angle(s.x, s.angle_mode);
+}
+
+bool tangent_pole(double x, int16_t mode) {
+    double half_turn = PI_CONSTANT;
+    if (mode == ANGLE_GRADS)
+        half_turn = 200.0;
+    else if (mode == ANGLE_DEGREES)
+        half_turn = 180.0;
+    const double v = x / half_turn - 0.5;
+    return v == std::floor(v);
 }
 
 bool tangent_pole(const CalcState& s) {
-    double half_turn = PI_CONSTANT;
-    if (s.angle_mode == ANGLE_GRADS)
-        half_turn = 200.0;
-    else if (s.angle_mode == ANGLE_DEGREES)
-        half_turn = 180.0;
-    const double v = s.x / half_turn - 0.5;
-    return v == std::floor(v);
+    return tangent_pole(s.x, s.angle_mode);
 }
 
 double dm_to_degrees(double v) {

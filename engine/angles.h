@@ -18,11 +18,27 @@ constexpr double ANGLE_ERROR = -1.0;
 void angle_to_radians(CalcState& s);
 void radians_to_angle(CalcState& s);
 
+// The same conversions of a value in the units of mode (inline: the run
+// loops call them around every trigonometric code).
+inline double angle_to_radians(double v, int16_t mode) {
+    // Multiply first, then divide, as the calculator's software does.
+    if (mode == ANGLE_GRADS) return v * PI_CONSTANT / 200.0;
+    if (mode == ANGLE_DEGREES) return v * PI_CONSTANT / 180.0;
+    return v;
+}
+
+inline double radians_to_angle(double v, int16_t mode) {
+    if (mode == ANGLE_GRADS) return v * 200.0 / PI_CONSTANT;
+    if (mode == ANGLE_DEGREES) return v * 180.0 / PI_CONSTANT;
+    return v;
+}
+
 // Whether tg of X, in angle_mode units, is at a pole: X / (half a turn) - 0.5
 // is a whole number. The test is made in the unit the number was typed in:
 // 90 degrees converted to radians is no longer an exact multiple of the
 // right angle, and its tangent would be a huge number instead of the pole.
 bool tangent_pole(const CalcState& s);
+bool tangent_pole(double v, int16_t mode);
 
 // D.MM <-> decimal degrees and D.MMSS <-> decimal degrees; whole degrees are
 // floor(v), so negative values split with the degrees rounded down.

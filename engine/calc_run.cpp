@@ -4,12 +4,14 @@
 // predicted on its own. Where a code that always goes on is followed by a
 // common one, the first address's entry runs both (decoded_program.h). The
 // stack, X1, pc and the entry position live in locals for the whole run, so
-// stack moves are register moves; the registers and everything else stay in
-// the state.
+// stack moves are register moves; so does the return depth, with each return
+// entry also kept as the decoded address it goes on at. The registers and
+// everything else stay in the state.
 //
 // A handler does exactly what calc_step does for its code, or, where a case
 // is unusual (a zero divisor, a full return stack, a register index out of
-// range, a fraction digit), hands the code unchanged to calc_step, which
+// range, a fraction digit past the table of powers of ten, a maths error),
+// hands the code unchanged to calc_step, which
 // stays the one reference for what every code does. It decides before it
 // changes anything, so that calc_step starts from the state the step would
 // have had.
@@ -18,7 +20,9 @@
 #include "engine/angles.h"
 #include "engine/calc_step.h"
 #include "engine/decoded_program.h"
+#include "engine/digit_logic.h"
 #include "engine/indirect_target.h"
+#include "engine/powers_of_ten.h"
 
 #include <cmath>
 
@@ -31,6 +35,30 @@ namespace {
 // across calls: every run compares it with program memory first (256 bytes,
 // a small part of a slice) and decodes again when they differ.
 thread_local DecodedProgram decoded_cache;
+
+// Where each entry of s's return stack goes on: the decoded address after
+// it, null beyond the decoded addresses (a damaged entry).
+void load_returns(const CalcState& s, DecodedOp* ops, DecodedOp* (&returns)[RETURN_STACK_DEPTH]) {
+    for (int i = 0; i < RETURN_STACK_DEPTH; ++i) {
+        const uint32_t a = (static_cast<uint32_t>(s.ret_stack[i]) + 1) & 0xFFFFu;
+        returns[i] = a <= PROGRAM_SIZE ? &ops[a] : nullptr;
+    }
+}
+
+// The decoded op an indirect code at o goes to by the register value v: the
+// one it went to last when v is the same, without converting v again; null
+// beyond the decoded addresses, with the address in far.
+inline DecodedOp* indirect_op(DecodedOp* o, DecodedOp* ops, double v, uint32_t& far) {
+    if (v == o->last_value) return o->target; // NaN is equal to nothing
+    const uint32_t a = indirect_target(v);
+    if (a > PROGRAM_SIZE) {
+        far = a;
+        return nullptr;
+    }
+    o->last_value = v;
+    o->target = &ops[a];
+    return o->target;
+}
 
 // Runs at most left steps of s from its pc, counting them off left. The
 // result of the last step; STEP_OK also when the run reached its limit or
@@ -90,6 +118,23 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
         &&op_iif_zero_dec,
         &&op_istore,
         &&op_irecall,
+        &&op_point,
+        &&op_exponent,
+        &&op_pow10,
+        &&op_exp,
+        &&op_lg,
+        &&op_ln,
+        &&op_arcsin,
+        &&op_arccos,
+        &&op_arctan,
+        &&op_sin,
+        &&op_cos,
+        &&op_tan,
+        &&op_power,
+        &&op_and,
+        &&op_or,
+        &&op_xor,
+        &&op_invert,
     };
 
 #define MK52_PAIR_ENTRY(first, second, kind) &&op_##first##_then_##second,
@@ -102,11 +147,11 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
 
     DecodedProgram& d = decoded_cache;
     if (!decoded_matches(d, s)) decode_program(d, s, ENTRIES);
-    const DecodedOp* const ops = d.ops;
+    DecodedOp* const ops = d.ops;
     double* const regs = s.regs;
 
     uint32_t pc = s.pc;
-    const DecodedOp* op = nullptr; // the code at pc, while pc is within the table
+    DecodedOp* op = nullptr; // the code at pc, while pc is within the table
     double x = s.x;
     double y = s.y;
     double z = s.z;
@@ -116,6 +161,12 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
     const uint32_t limit = s.run_limit;
     uint64_t left = steps_left;
     StepResult result = STEP_OK; // set only on the way out
+    // The return depth, and where each return entry goes on, as decoded
+    // addresses (null beyond them). The state's return stack is written at
+    // every call, so that only the depth needs storing on the way out.
+    int depth = s.ret_depth;
+    DecodedOp* returns[RETURN_STACK_DEPTH];
+    load_returns(s, ops, returns);
 
     // To the next step, the one at op.
 #define MK52_NEXT()                                                                                \
@@ -166,15 +217,22 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
     // of its step, going on at the next address.
 #define MK52_BODY_digit()                                                                          \
     do {                                                                                           \
-        /* Digits of the integer part; the point and fraction digits go to                         \
-           calc_step. */                                                                           \
-        if (entry > 0 && entry != ENTRY_DONE) goto op_general;                                     \
+        /* Fraction digits by the table of exact powers of ten; those far                          \
+           past the point, and damaged positions, go to calc_step. */                              \
         if (entry == ENTRY_DONE) {                                                                 \
             MK52_LIFT();                                                                           \
             x = 0.0;                                                                               \
+            entry = 0;                                                                             \
+            x = x * 10.0 + op->arg;                                                                \
+        } else if (entry <= 0) {                                                                   \
+            entry = 0;                                                                             \
+            x = x * 10.0 + op->arg;                                                                \
+        } else if (entry < EXACT_POWERS_OF_TEN) {                                                  \
+            x = x + op->arg / POWERS_OF_TEN[entry];                                                \
+            ++entry;                                                                               \
+        } else {                                                                                   \
+            goto op_general;                                                                       \
         }                                                                                          \
-        entry = 0;                                                                                 \
-        x = x * 10.0 + op->arg;                                                                    \
     } while (0)
 #define MK52_BODY_negate()                                                                         \
     do {                                                                                           \
@@ -265,30 +323,43 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
 #define MK52_DEC(r) regs[r] -= 1.0
 #define MK52_INC(r) regs[r] += 1.0
 #define MK52_KEEP(r) (void)(r)
+    // To the decoded op to, or beyond the decoded addresses to far.
+#define MK52_GO_TO(to, far)                                                                        \
+    do {                                                                                           \
+        if ((to) == nullptr) {                                                                     \
+            pc = (far);                                                                            \
+            goto op_far;                                                                           \
+        }                                                                                          \
+        op = (to);                                                                                 \
+        MK52_NEXT();                                                                               \
+    } while (0)
     // Indirect conditional jump: the target from R[r] before its change.
 #define MK52_IIF(go_on, change)                                                                    \
     do {                                                                                           \
         entry = ENTRY_DONE;                                                                        \
         const int r = op->reg;                                                                     \
-        const uint32_t target = indirect_target(regs[r]);                                          \
+        uint32_t far = 0;                                                                          \
+        DecodedOp* const to = indirect_op(op, ops, regs[r], far);                                  \
         change(r);                                                                                 \
         if (go_on) {                                                                               \
             ++op;                                                                                  \
             MK52_NEXT();                                                                           \
         }                                                                                          \
-        MK52_GO_ANY(target);                                                                       \
+        MK52_GO_TO(to, far);                                                                       \
     } while (0)
+    // The return entry is the call's own address: the return goes on after it.
 #define MK52_ICALL(change)                                                                         \
     do {                                                                                           \
-        const int depth = s.ret_depth;                                                             \
-        if (depth < 0 || depth >= RETURN_STACK_DEPTH) goto op_general;                             \
+        if (static_cast<unsigned>(depth) >= RETURN_STACK_DEPTH) goto op_general;                   \
         entry = ENTRY_DONE;                                                                        \
         const int r = op->reg;                                                                     \
-        const uint32_t target = indirect_target(regs[r]);                                          \
+        uint32_t far = 0;                                                                          \
+        DecodedOp* const to = indirect_op(op, ops, regs[r], far);                                  \
         s.ret_stack[depth] = op->addr;                                                             \
-        s.ret_depth = static_cast<int16_t>(depth + 1);                                             \
+        returns[depth] = op + 1;                                                                   \
+        ++depth;                                                                                   \
         change(r);                                                                                 \
-        MK52_GO_ANY(target);                                                                       \
+        MK52_GO_TO(to, far);                                                                       \
     } while (0)
 
     MK52_GO_ANY(pc);
@@ -303,6 +374,7 @@ op_general : {
     s.t = t;
     s.x1 = x1;
     s.entry_pos = static_cast<int16_t>(entry);
+    s.ret_depth = static_cast<int16_t>(depth);
     const StepResult r = calc_step(s);
     pc = s.pc;
     x = s.x;
@@ -311,6 +383,11 @@ op_general : {
     t = s.t;
     x1 = s.x1;
     entry = s.entry_pos;
+    // A call pushes and changes the depth; only then can an entry differ.
+    if (s.ret_depth != depth) {
+        depth = s.ret_depth;
+        load_returns(s, ops, returns);
+    }
     if (r != STEP_OK) {
         result = r;
         goto done_pc;
@@ -403,26 +480,24 @@ op_goto:
     entry = ENTRY_DONE;
     op = op->target;
     MK52_NEXT();
-op_return : {
-    const int depth = s.ret_depth;
-    if (depth < 0 || depth > RETURN_STACK_DEPTH) goto op_general;
+op_return:
+    if (static_cast<unsigned>(depth) > RETURN_STACK_DEPTH) goto op_general;
     entry = ENTRY_DONE;
     if (depth == 0) {
         op = &ops[2];
         MK52_NEXT();
     }
-    s.ret_depth = static_cast<int16_t>(depth - 1);
-    MK52_GO_ANY((static_cast<uint32_t>(s.ret_stack[depth - 1]) + 1) & 0xFFFFu);
-}
-op_call : {
-    const int depth = s.ret_depth;
-    if (depth < 0 || depth >= RETURN_STACK_DEPTH) goto op_general;
+    --depth;
+    MK52_GO_TO(returns[depth], (static_cast<uint32_t>(s.ret_stack[depth]) + 1) & 0xFFFFu);
+op_call:
+    // The return entry is the operand's address: the return goes on after it.
+    if (static_cast<unsigned>(depth) >= RETURN_STACK_DEPTH) goto op_general;
     entry = ENTRY_DONE;
     s.ret_stack[depth] = static_cast<uint16_t>(op->addr + 1);
-    s.ret_depth = static_cast<int16_t>(depth + 1);
+    returns[depth] = op + 2;
+    ++depth;
     op = op->target;
     MK52_NEXT();
-}
 op_if_nonzero:
     MK52_IF(x != 0.0);
 op_if_not_negative:
@@ -495,6 +570,88 @@ op_iif_negative_dec:
 op_iif_zero_dec:
     MK52_IIF(x == 0.0, MK52_DEC);
 
+    // Number entry: the point, and ВП with an exponent the table holds.
+op_point:
+    if (entry == ENTRY_DONE) {
+        MK52_LIFT();
+        x = 0.0;
+        entry = 1;
+    } else if (entry <= 0 || entry > ENTRY_DONE) {
+        entry = 1;
+    }
+    ++op;
+    MK52_NEXT();
+op_exponent:
+    if (op->reg >= EXACT_POWERS_OF_TEN) goto op_general;
+    entry = ENTRY_DONE;
+    x = x * POWERS_OF_TEN[op->reg];
+    op = op->target;
+    MK52_NEXT();
+
+    // The maths codes call their routines directly; the cases that fail or
+    // that the maths error handler reports (domain, pole, overflow, an
+    // infinite angle) go to calc_step. None of them but x^y changes X1.
+op_pow10 : {
+    const double r = std::pow(10.0, x);
+    if (std::isinf(r) && std::isfinite(x)) goto op_general;
+    MK52_ONE(x = r);
+}
+op_exp : {
+    const double r = std::exp(x);
+    if (std::isinf(r) && std::isfinite(x)) goto op_general;
+    MK52_ONE(x = r);
+}
+op_lg:
+    if (x <= 0.0) goto op_general;
+    MK52_ONE(x = std::log10(x));
+op_ln:
+    if (x <= 0.0) goto op_general;
+    MK52_ONE(x = std::log(x));
+op_arcsin:
+    if (std::fabs(x) > 1.0) goto op_general;
+    MK52_ONE(x = radians_to_angle(std::asin(x), s.angle_mode));
+op_arccos:
+    if (std::fabs(x) > 1.0) goto op_general;
+    MK52_ONE(x = radians_to_angle(std::acos(x), s.angle_mode));
+op_arctan:
+    MK52_ONE(x = radians_to_angle(std::atan(x), s.angle_mode));
+op_sin : {
+    const double a = angle_to_radians(x, s.angle_mode);
+    if (std::isinf(a)) goto op_general;
+    MK52_ONE(x = std::sin(a));
+}
+op_cos : {
+    const double a = angle_to_radians(x, s.angle_mode);
+    if (std::isinf(a)) goto op_general;
+    MK52_ONE(x = std::cos(a));
+}
+op_tan : {
+    if (tangent_pole(x, s.angle_mode)) goto op_general;
+    const double a = angle_to_radians(x, s.angle_mode);
+    if (std::isinf(a)) goto op_general;
+    MK52_ONE(x = std::tan(a));
+}
+op_power : {
+    // X to the power Y: a negative X with a fractional Y, and an infinite
+    // result of finite arguments (overflow, or 0 to a negative power), to
+    // calc_step.
+    const bool finite = std::isfinite(x) && std::isfinite(y);
+    if (finite && x < 0.0 && y != std::trunc(y)) goto op_general;
+    const double r = std::pow(x, y);
+    if (finite && std::isinf(r)) goto op_general;
+    MK52_BINARY(r);
+}
+
+    // The digit logic, its digits by integer arithmetic (digit_logic.h).
+op_and:
+    MK52_UNARY_X1(digit_logic(x, y, LOGIC_AND));
+op_or:
+    MK52_UNARY_X1(digit_logic(x, y, LOGIC_OR));
+op_xor:
+    MK52_UNARY_X1(digit_logic(x, y, LOGIC_XOR));
+op_invert:
+    MK52_UNARY_X1(digit_logic(x, y, LOGIC_INVERT));
+
 #undef MK52_NEXT
 #undef MK52_GO_ANY
 #undef MK52_LIFT
@@ -524,12 +681,14 @@ op_iif_zero_dec:
 #undef MK52_KEEP
 #undef MK52_IIF
 #undef MK52_ICALL
+#undef MK52_GO_TO
 
 out_of_steps:
     left = 0;
     pc = op->addr;
 done_pc:
     steps_left = left;
+    s.ret_depth = static_cast<int16_t>(depth);
     s.pc = static_cast<uint16_t>(pc);
     s.x = x;
     s.y = y;

@@ -347,19 +347,19 @@ StepResult execute(CalcState& s, uint32_t& pc) {
         break;
     case 0x37:
         s.x1 = s.x;
-        digit_logic(s.x, s.y, LOGIC_AND);
+        s.x = digit_logic(s.x, s.y, LOGIC_AND);
         break;
     case 0x38:
         s.x1 = s.x;
-        digit_logic(s.x, s.y, LOGIC_OR);
+        s.x = digit_logic(s.x, s.y, LOGIC_OR);
         break;
     case 0x39:
         s.x1 = s.x;
-        digit_logic(s.x, s.y, LOGIC_XOR);
+        s.x = digit_logic(s.x, s.y, LOGIC_XOR);
         break;
     case 0x3A:
         s.x1 = s.x;
-        digit_logic(s.x, s.y, LOGIC_INVERT);
+        s.x = digit_logic(s.x, s.y, LOGIC_INVERT);
         break;
     case 0x3B:
         s.x1 = s.x;

@@ -1,6 +1,7 @@
 #include "engine/decoded_program.h"
 
 #include <cstring>
+#include <limits>
 
 namespace mk52 {
 
@@ -9,6 +10,7 @@ namespace {
 DecodedOp op(OpKind kind, uint32_t arg = 0, int reg = 0) {
     return DecodedOp{nullptr,
                      nullptr,
+                     std::numeric_limits<double>::quiet_NaN(),
                      0,
                      static_cast<uint16_t>(arg),
                      static_cast<uint8_t>(reg),
@@ -43,6 +45,16 @@ OpKind by_address_change(OpKind dec, int r) {
 // The codes of groups 0 to 5 with a fast form; OP_GENERAL for the others.
 DecodedOp decode_plain(const uint8_t* program, int p, uint8_t code) {
     if (code <= 0x09) return op(OP_DIGIT, code);
+    if (code == 0x0A) return op(OP_POINT);
+    if (code == 0x0C) {
+        // The exponent digits that follow, of which the last two count, up
+        // to the end of program memory: the step takes them all.
+        int e = 0;
+        int q = p + 1;
+        for (; q < PROGRAM_SIZE && program[q] <= 9; ++q)
+            e = (e % 10) * 10 + program[q];
+        return op(OP_EXPONENT, q, e);
+    }
     // Two-byte codes in the last cell have no operand: calc_step refuses them.
     const bool has_operand = p + 1 < PROGRAM_SIZE;
     const uint8_t a = has_operand ? program[p + 1] : 0;
@@ -65,6 +77,36 @@ DecodedOp decode_plain(const uint8_t* program, int p, uint8_t code) {
         return op(OP_DIVIDE);
     case 0x14:
         return op(OP_SWAP);
+    case 0x15:
+        return op(OP_POW10);
+    case 0x16:
+        return op(OP_EXP);
+    case 0x17:
+        return op(OP_LG);
+    case 0x18:
+        return op(OP_LN);
+    case 0x19:
+        return op(OP_ARCSIN);
+    case 0x1A:
+        return op(OP_ARCCOS);
+    case 0x1B:
+        return op(OP_ARCTAN);
+    case 0x1C:
+        return op(OP_SIN);
+    case 0x1D:
+        return op(OP_COS);
+    case 0x1E:
+        return op(OP_TAN);
+    case 0x24:
+        return op(OP_POWER);
+    case 0x37:
+        return op(OP_AND);
+    case 0x38:
+        return op(OP_OR);
+    case 0x39:
+        return op(OP_XOR);
+    case 0x3A:
+        return op(OP_INVERT);
     case 0x20:
         return op(OP_PI);
     case 0x21:

@@ -66,15 +66,36 @@ enum OpKind : uint8_t {
     OP_IIF_ZERO_DEC,
     OP_ISTORE,
     OP_IRECALL,
+    OP_POINT,    // the decimal point of number entry
+    OP_EXPONENT, // ВП with its exponent digits: the exponent in reg, the address after them in arg
+    OP_POW10,
+    OP_EXP,
+    OP_LG,
+    OP_LN,
+    OP_ARCSIN,
+    OP_ARCCOS,
+    OP_ARCTAN,
+    OP_SIN,
+    OP_COS,
+    OP_TAN,
+    OP_POWER,
+    OP_AND,
+    OP_OR,
+    OP_XOR,
+    OP_INVERT,
     OP_KIND_COUNT
 };
 
 // One decoded address. handler is the run loop's entry for kind; target the
 // decoded jump or loop target (its address in arg); addr the address itself;
-// arg also the digit of a digit code; reg the register number.
+// arg also the digit of a digit code; reg the register number. An indirect
+// jump or call keeps the register value it last went by in last_value
+// (NaN, equal to nothing, when decoded) and where that took it in target,
+// so that the next time the same value goes there with one comparison.
 struct DecodedOp {
     const void* handler;
-    const DecodedOp* target;
+    DecodedOp* target;
+    double last_value;
     uint16_t addr;
     uint16_t arg;
     uint8_t reg;

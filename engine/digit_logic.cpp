@@ -2,6 +2,10 @@
 
 #include "engine/number_text.h"
 
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 namespace mk52 {
 
 int mantissa_digits(double v, char (&buffer)[DIGIT_TEXT_BUFFER]) {
@@ -24,6 +28,204 @@ int mantissa_digits(double v, char (&buffer)[DIGIT_TEXT_BUFFER]) {
     return n;
 }
 
+namespace {
+
+int text_cells(double v, int8_t (&cells)[DIGIT_TEXT_BUFFER]) {
+    char text[DIGIT_TEXT_BUFFER] = {};
+    const int n = mantissa_digits(v, text);
+    for (int i = 0; i < n; ++i)
+        cells[i] = static_cast<int8_t>(text[i] - '0');
+    return n;
+}
+
+#if defined(__SIZEOF_INT128__)
+
+using U128 = unsigned __int128;
+
+constexpr int MIN_EXACT_EXPONENT = -13; // 1e-13 * 10^22 still fits
+constexpr int MAX_EXACT_EXPONENT = 22;
+
+constexpr U128 power_of_ten(int k) {
+    U128 p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+constexpr U128 POWERS_OF_TEN[] = {
+    power_of_ten(0),  power_of_ten(1),  power_of_ten(2),  power_of_ten(3),  power_of_ten(4),
+    power_of_ten(5),  power_of_ten(6),  power_of_ten(7),  power_of_ten(8),  power_of_ten(9),
+    power_of_ten(10), power_of_ten(11), power_of_ten(12), power_of_ten(13), power_of_ten(14),
+    power_of_ten(15), power_of_ten(16), power_of_ten(17), power_of_ten(18), power_of_ten(19),
+    power_of_ten(20), power_of_ten(21), power_of_ten(22),
+};
+
+// m * 2^q * 10^s as floor and remainder over the divisor, for the range of
+// decimal exponents above: the numerator stays below 2^127, the divisor
+// below 2^97.
+struct Scaled {
+    U128 quotient;
+    U128 remainder;
+    U128 divisor;
+};
+
+Scaled scale(uint64_t m, int q, int s) {
+    U128 num = m;
+    U128 den = 1;
+    if (q >= 0)
+        num <<= q;
+    else
+        den <<= -q;
+    if (s >= 0)
+        num *= POWERS_OF_TEN[s];
+    else
+        den *= POWERS_OF_TEN[-s];
+    if (s >= 0) {
+        // The divisor is a power of two.
+        const int shift = q < 0 ? -q : 0;
+        return {num >> shift, num & (den - 1), den};
+    }
+    return {num / den, num % den, den};
+}
+
+// The ten significant digits of |v| (finite, nonzero, normal) rounded as
+// the library's scientific conversion rounds them (to nearest, ties to
+// even), and the decimal exponent after rounding. False outside the range.
+bool ten_digits(double v, uint64_t& digits, int& exponent) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits); // the browser build's library has no bit_cast
+    bits &= ~(uint64_t{1} << 63);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0 || biased == 0x7FF) return false; // subnormal, or not finite
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int q = biased - 1075; // |v| = m * 2^q, in [2^(q+52), 2^(q+53))
+    // floor(k * log10(2)) for the smaller end; the exponent is it or one more.
+    int e = ((q + 52) * 78913) >> 18;
+    if (e < MIN_EXACT_EXPONENT || e + 1 > MAX_EXACT_EXPONENT) return false;
+    // Scaled for the smaller exponent, |v| is quotient + remainder / divisor
+    // with the quotient in [10^9, 10^11); for the larger one the last digit
+    // moves into the remainder.
+    Scaled r = scale(m, q, 9 - e);
+    if (r.quotient >= POWERS_OF_TEN[10]) {
+        const uint64_t last = static_cast<uint64_t>(r.quotient % 10);
+        r.quotient /= 10;
+        r.remainder += last * r.divisor;
+        r.divisor *= 10;
+        ++e;
+    }
+    uint64_t d = static_cast<uint64_t>(r.quotient);
+    const U128 twice = r.remainder * 2;
+    if (twice > r.divisor || (twice == r.divisor && (d & 1) != 0)) ++d;
+    if (d == 10000000000u) {
+        d = 1000000000u;
+        ++e;
+    }
+    digits = d;
+    exponent = e;
+    return true;
+}
+
+#endif
+
+} // namespace
+
+namespace {
+
+#if defined(__SIZEOF_INT128__)
+
+// Packed decimal of 0..9999, four digits in sixteen bits.
+struct PackedTable {
+    uint16_t of[10000];
+};
+
+constexpr PackedTable make_packed_table() {
+    PackedTable t{};
+    for (int i = 0; i < 10000; ++i)
+        t.of[i] = static_cast<uint16_t>((i / 1000) << 12 | (i / 100 % 10) << 8 |
+                                        (i / 10 % 10) << 4 | (i % 10));
+    return t;
+}
+
+constexpr PackedTable PACKED = make_packed_table();
+
+// The ten digits of d (below 10^10) as packed decimal, the first digit in
+// the top nibble of the forty bits.
+uint64_t packed_decimal(uint64_t d) {
+    return uint64_t{PACKED.of[d / 100000000]} << 32 | uint64_t{PACKED.of[d / 10000 % 10000]} << 16 |
+           uint64_t{PACKED.of[d % 10000]};
+}
+
+#endif
+
+// The digit text of a value written fixed-point, as packed decimal: its
+// cells (all digits) in count nibbles, the last cell in the lowest. False
+// for the other values, whose cells include the exponent's letter and sign.
+bool digit_word(double v, uint64_t& word, int& count) {
+#if defined(__SIZEOF_INT128__)
+    uint64_t d = 0;
+    int e = 0;
+    if (v == 0.0) { // "0." less its first character and point
+        word = 0;
+        count = 0;
+        return true;
+    }
+    if (!ten_digits(v, d, e) || e < -1 || e >= 10) return false;
+    const uint64_t packed = packed_decimal(d);          // never zero: d >= 10^9
+    const int used = 10 - std::countr_zero(packed) / 4; // without trailing zeros
+    if (e == -1) {                                      // "0.ddd": every digit
+        word = packed >> (4 * (10 - used));
+        count = used;
+    } else { // "ddd.ddd": the integer digits in full, less the first
+        const int end = used > e + 1 ? used : e + 1;
+        word = (packed & ((uint64_t{1} << 36) - 1)) >> (4 * (10 - end));
+        count = end - 1;
+    }
+    return true;
+#else
+    (void)v;
+    (void)word;
+    (void)count;
+    return false;
+#endif
+}
+
+} // namespace
+
+int digit_cells(double v, int8_t (&cells)[DIGIT_TEXT_BUFFER]) {
+    if (v == 0.0) return 0; // "0." less its first character and point
+#if defined(__SIZEOF_INT128__)
+    uint64_t d = 0;
+    int e = 0;
+    if (!ten_digits(v, d, e)) return text_cells(v, cells);
+    const uint64_t packed = packed_decimal(d);
+    int8_t digit[10];
+    for (int i = 0; i < 10; ++i)
+        digit[i] = static_cast<int8_t>(packed >> (4 * (9 - i)) & 15);
+    const int used = 10 - std::countr_zero(packed) / 4; // without the trailing zeros
+    // The layout of the digit text (number_text.h), less the sign, the first
+    // character and the first point. The digits are copied in full: those
+    // past the text's end are the trailing zeros.
+    if (e == -1) { // "0.ddd"
+        std::memcpy(cells, digit, 10);
+        return used;
+    }
+    std::memcpy(cells, digit + 1, 9);
+    if (e >= 0 && e < 10) // "ddd.ddd", the integer digits in full
+        return (used > e + 1 ? used : e + 1) - 1;
+    // "d.ddde+nnn"
+    int n = used - 1;
+    const int a = e < 0 ? -e : e;
+    cells[n++] = 'e' - '0';
+    cells[n++] = static_cast<int8_t>((e < 0 ? '-' : '+') - '0');
+    cells[n++] = static_cast<int8_t>(a / 100);
+    cells[n++] = static_cast<int8_t>(a / 10 % 10);
+    cells[n++] = static_cast<int8_t>(a % 10);
+    return n;
+#else
+    return text_cells(v, cells);
+#endif
+}
+
 double hex_digits_value(const int8_t* cells, int count) {
     double value = 0.0;
     for (int i = 0; i < count; ++i) {
@@ -34,7 +236,88 @@ double hex_digits_value(const int8_t* cells, int count) {
     return value;
 }
 
-void digit_logic(double& x, double y, LogicOp op) {
+namespace {
+
+int combine(int a, int b, int op) {
+    switch (op) {
+    case LOGIC_OR:
+        return a | b;
+    case LOGIC_AND:
+        return a & b;
+    case LOGIC_XOR:
+        return a ^ b;
+    case LOGIC_INVERT:
+        return a ^ 15;
+    }
+    return a;
+}
+
+} // namespace
+
+namespace {
+
+// The place values as hex_digits_value has them: only the last eight cells
+// count. Every term and every partial sum is an integer far below 2^53, so
+// the integer sum is the double sum exactly. The cells past each count must
+// be zero.
+template <int OP> double combined_value(const int8_t* xc, const int8_t* yc, int n) {
+    int64_t value = 0;
+    for (int k = 0; k < 8 && k < n; ++k) {
+        const int i = n - 1 - k;
+        value += static_cast<int8_t>(combine(xc[i], yc[i], OP)) * (int64_t{1} << (4 * k));
+    }
+    return static_cast<double>(value);
+}
+
+} // namespace
+
+double digit_logic(double x, double y, LogicOp op) {
+    // Both written fixed-point, the usual case: the cells are digits, and
+    // the operation works on all of them at once in their packed form. The
+    // shorter text is padded with zero cells to the longer one's length;
+    // only the last eight cells have a place value.
+    uint64_t xw = 0, yw = 0;
+    int xn = 0, yn = 0;
+    if (digit_word(x, xw, xn) && digit_word(y, yw, yn)) {
+        const int n = xn > yn ? xn : yn;
+        xw <<= 4 * (n - xn);
+        yw <<= 4 * (n - yn);
+        uint64_t r = xw;
+        switch (op) {
+        case LOGIC_OR:
+            r = xw | yw;
+            break;
+        case LOGIC_AND:
+            r = xw & yw;
+            break;
+        case LOGIC_XOR:
+            r = xw ^ yw;
+            break;
+        case LOGIC_INVERT:
+            r = xw ^ ((uint64_t{1} << (4 * n)) - 1);
+            break;
+        }
+        return static_cast<double>(r & 0xFFFFFFFFu);
+    }
+    int8_t xc[DIGIT_TEXT_BUFFER] = {};
+    int8_t yc[DIGIT_TEXT_BUFFER] = {};
+    xn = digit_cells(x, xc);
+    yn = digit_cells(y, yc);
+    const int n = xn > yn ? xn : yn;
+    switch (op) {
+    case LOGIC_OR:
+        return combined_value<LOGIC_OR>(xc, yc, n);
+    case LOGIC_AND:
+        return combined_value<LOGIC_AND>(xc, yc, n);
+    case LOGIC_XOR:
+        return combined_value<LOGIC_XOR>(xc, yc, n);
+    case LOGIC_INVERT:
+        return combined_value<LOGIC_INVERT>(xc, yc, n);
+    }
+    return combined_value<0>(xc, yc, n); // no operation: X's own digits
+}
+
+double digit_logic_text(double x, double y, LogicOp op) {
     char xt[DIGIT_TEXT_BUFFER] = {};
     char yt[DIGIT_TEXT_BUFFER] = {};
     int xn = mantissa_digits(x, xt);
@@ -43,26 +326,12 @@ void digit_logic(double& x, double y, LogicOp op) {
     int8_t cells[DIGIT_TEXT_BUFFER] = {};
     for (int i = 0; i < n; ++i) {
         // Cells past a text's end stay 0; the others become the character's
-        // distance from '0' (a digit 0..9, 'e' 53, '+' -5, '-' -3).
+        // distance from '0'.
         int a = xt[i] != 0 ? xt[i] - '0' : 0;
         int b = yt[i] != 0 ? yt[i] - '0' : 0;
-        switch (op) {
-        case LOGIC_OR:
-            a |= b;
-            break;
-        case LOGIC_AND:
-            a &= b;
-            break;
-        case LOGIC_XOR:
-            a ^= b;
-            break;
-        case LOGIC_INVERT:
-            a ^= 15;
-            break;
-        }
-        cells[i] = static_cast<int8_t>(a);
+        cells[i] = static_cast<int8_t>(combine(a, b, op));
     }
-    x = hex_digits_value(cells, n);
+    return hex_digits_value(cells, n);
 }
 
 } // namespace mk52

@@ -3,11 +3,15 @@
 #include "engine/angles.h"
 #include "engine/digit_logic.h"
 #include "engine/math_error.h"
+#include "engine/powers_of_ten.h"
 #include "engine_test_support.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace mk52 {
 namespace {
@@ -141,6 +145,113 @@ TEST_F(EngineTest, DigitLogicCodes) {
         EXPECT_EQ(s.y, c.y); // no drop
         EXPECT_EQ(s.z, 9.0);
     }
+}
+
+// The integer route to the digits against the text route it replaced, on
+// edge values (ties to even at the tenth digit, rounding that carries into a
+// new exponent, both ends of fixed-point, the ends of the integer range,
+// subnormals, NaN, the infinities, signed zeros) and random values of every
+// kind: the cells and all four operations on every pair, bit for bit.
+TEST(DigitLogic, IntegerRouteMatchesTheTextRoute) {
+    std::vector<double> values = {
+        0.0,
+        -0.0,
+        8.1234,
+        8.5678,
+        -8.5,
+        5,
+        0.5,
+        0.05,
+        0.1,
+        0.09999999999995,
+        0.099999999999949,
+        1 + std::ldexp(1.0, -11), // 1.00048828125: a tie at the eleventh digit
+        1 + 3 * std::ldexp(1.0, -11),
+        12345678905.0, // ties on integers
+        12345678915.0,
+        12345678925.0,
+        9.9999999995,
+        9.99999999949999,
+        9999999999.0,
+        9999999999.5,
+        9999999999.4,
+        10000000000.0,
+        1e10 - 0.5,
+        123456789.123,
+        4294967295.0,
+        1e-13,
+        9.99999999999e-14,
+        1.1e-13,
+        1e-14,
+        1e22,
+        9.9999999999e22,
+        1e23,
+        std::ldexp(1.0, 52),
+        std::ldexp(1.0, 53) + 2,
+        std::ldexp(1.0, -44),
+        std::ldexp(1.0, 75),
+        std::ldexp(1.0, 76),
+        1e300,
+        1e-300,
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::quiet_NaN(),
+        INF,
+        -INF,
+    };
+    std::mt19937_64 rng(20261225);
+    for (int i = 0; i < 3000; ++i) {
+        double v = 0;
+        switch (i % 4) {
+        case 0: { // any bits
+            const uint64_t bits = rng();
+            std::memcpy(&v, &bits, sizeof v);
+            break;
+        }
+        case 1: // 8.dddd and the like
+            v = static_cast<double>(rng() % 100000) / 10000.0 + static_cast<double>(rng() % 10);
+            break;
+        case 2: // eleven or twelve digits: rounding at the tenth
+            v = static_cast<double>(rng() % 1000000000000ull) / std::pow(10.0, rng() % 20);
+            break;
+        default: // a wide range of magnitudes
+            v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 200) - 150);
+            break;
+        }
+        values.push_back(rng() % 2 ? v : -v);
+    }
+    auto bits_of = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (double v : values) {
+        char text[DIGIT_TEXT_BUFFER] = {};
+        const int tn = mantissa_digits(v, text);
+        int8_t cells[DIGIT_TEXT_BUFFER];
+        const int cn = digit_cells(v, cells);
+        ASSERT_EQ(cn, tn) << std::hexfloat << v;
+        for (int i = 0; i < tn; ++i)
+            ASSERT_EQ(cells[i], text[i] - '0') << std::hexfloat << v << " cell " << i;
+    }
+    // Every pair is too many; each value against its neighbours and a few
+    // random ones.
+    for (size_t i = 0; i < values.size(); ++i) {
+        for (size_t j : {i, (i + 1) % values.size(), static_cast<size_t>(rng() % values.size())}) {
+            for (LogicOp op : {LOGIC_OR, LOGIC_AND, LOGIC_XOR, LOGIC_INVERT}) {
+                const double x = values[i], y = values[j];
+                ASSERT_EQ(bits_of(digit_logic(x, y, op)), bits_of(digit_logic_text(x, y, op)))
+                    << std::hexfloat << x << " " << y << " op " << op;
+            }
+        }
+    }
+}
+
+TEST(PowersOfTen, AreTheDoublesPowGives) {
+    // The run loops' number entry stands on this: a table entry for the call.
+    for (int k = 0; k < EXACT_POWERS_OF_TEN; ++k)
+        EXPECT_EQ(POWERS_OF_TEN[k], std::pow(10.0, k)) << k;
 }
 
 const char OVERFLOW_PREFIX[] =

@@ -94,8 +94,9 @@ Ending sliced_run(CalcState& s, uint64_t max_steps, const std::vector<uint32_t>&
 }
 
 // Codes a run meets: mostly those with a fast form, some without between them
-// (fraction digits, functions, bad codes), jumps near the start so that
-// programs loop.
+// (the sexagesimal conversions, random numbers, bad codes), jumps near the
+// start so that programs loop; now and then a number keyed in full, a chain
+// of К x→П, or nested calls.
 class ProgramMaker {
   public:
     explicit ProgramMaker(uint32_t seed) : rng_(seed) {}
@@ -107,6 +108,7 @@ class ProgramMaker {
             0x00, 0x01, 0x05, 0x09, 0x0A, 0x0B, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13,
             0x14, 0x20, 0x21, 0x22, 0x23, 0x25, 0x27, 0x2B, 0x31, 0x32, 0x34, 0x35, 0x36,
             0x50, 0x52, 0x54, 0x1C, 0x15, 0x17, 0x3B, 0x37, 0x26, 0x0C, 0x1F, 0xF3, 0x55,
+            0x16, 0x18, 0x19, 0x1A, 0x1B, 0x1D, 0x1E, 0x24, 0x38, 0x39, 0x3A, 0x0A, 0x0C,
         };
         switch (below(8)) {
         case 0:
@@ -135,7 +137,12 @@ class ProgramMaker {
     }
 
     double value() {
-        switch (below(10)) {
+        switch (below(12)) {
+        case 10: // the usual operand of the digit logic
+            return 8.0 + static_cast<double>(below(100000)) / 100000.0;
+        case 11: // within the arcsine's domain, and angles near the poles
+            return below(2) ? static_cast<double>(below(2001)) / 1000.0 - 1.0
+                            : 90.0 * static_cast<double>(below(9)) - 180.0;
         case 0:
             return std::numeric_limits<double>::quiet_NaN();
         case 1:
@@ -162,6 +169,8 @@ class ProgramMaker {
             if (p > 0 && (s.program[p - 1] & 0xF0) == 0x50 && below(4) != 0)
                 s.program[p] = static_cast<uint8_t>(below(40));
         }
+        for (uint32_t n = below(4); n > 0; --n)
+            put_snippet(s);
         for (double& r : s.regs)
             r = value();
         s.x = value();
@@ -189,6 +198,50 @@ class ProgramMaker {
     }
 
   private:
+    // A number keyed in full (digits, the point, up to 30 fraction digits,
+    // ВП and its digits), a chain of К x→П on one register, or calls nested
+    // down to a full return stack, somewhere in the first cells.
+    void put_snippet(CalcState& s) {
+        std::vector<uint8_t> codes;
+        switch (below(3)) {
+        case 0:
+            codes.push_back(static_cast<uint8_t>(below(10)));
+            codes.push_back(0x0A);
+            for (uint32_t n = below(31); n > 0; --n)
+                codes.push_back(static_cast<uint8_t>(below(10)));
+            codes.push_back(0x0C);
+            for (uint32_t n = below(4); n > 0; --n)
+                codes.push_back(static_cast<uint8_t>(below(10)));
+            break;
+        case 1: {
+            const uint8_t r = static_cast<uint8_t>(below(16));
+            for (uint32_t n = 1 + below(6); n > 0; --n)
+                codes.push_back(static_cast<uint8_t>((below(2) ? 0xB0 : 0xD0) + r));
+            break;
+        }
+        default: {
+            // Each call goes to the next one, so a run nests them all.
+            const uint32_t at = below(30);
+            for (uint32_t n = 1 + below(12); n > 0; --n) {
+                if (below(3) == 0) {
+                    codes.push_back(static_cast<uint8_t>(0xA0 + below(16))); // К ПП
+                } else {
+                    codes.push_back(0x53);
+                    codes.push_back(static_cast<uint8_t>(at + codes.size() + 1));
+                }
+            }
+            codes.push_back(0x52);
+            codes.push_back(0x52);
+            for (size_t i = 0; i < codes.size() && at + i < PROGRAM_SIZE; ++i)
+                s.program[at + i] = codes[i];
+            return;
+        }
+        }
+        const uint32_t at = below(40);
+        for (size_t i = 0; i < codes.size() && at + i < PROGRAM_SIZE; ++i)
+            s.program[at + i] = codes[i];
+    }
+
     std::mt19937 rng_;
 };
 

@@ -1,7 +1,10 @@
 // The engine on an arbitrary calculator state: any program bytes, registers
 // with NaN, infinities and huge values, any pc, a valid return depth, any
 // entry position and switch values, the ППЗУ store open or not, now and then
-// a ППЗУ read that fits, so that a run changes its own program. The state is
+// a ППЗУ read that fits, so that a run changes its own program, and now and
+// then shapes that random bytes seldom give laid over program memory (numbers
+// keyed in full, chains of К x→П, nested calls, runs of maths and logic codes)
+// with register values those codes work on. The state is
 // run for a bounded number of steps three ways (single steps, sliced runs
 // whose budgets end anywhere, one whole run when it ends within the bound);
 // they must agree exactly, and the invariants the rest of the program relies
@@ -96,6 +99,79 @@ void take_state(FuzzInput& in, CalcState& s) {
     take_bytes(in, s.program, PROGRAM_SIZE);
 }
 
+// One shape at a place the input chooses.
+void put_shape(FuzzInput& in, CalcState& s) {
+    uint8_t codes[64];
+    int n = 0;
+    auto add = [&](int code) {
+        if (n < static_cast<int>(sizeof codes)) codes[n++] = static_cast<uint8_t>(code);
+    };
+    const uint8_t kind = take_u8(in) % 4;
+    const uint8_t at = take_u8(in);
+    switch (kind) {
+    case 0: // digits, the point, fraction digits, ВП and its digits
+        add(take_u8(in) % 10);
+        add(0x0A);
+        for (int k = take_u8(in) % 32; k > 0; --k)
+            add(take_u8(in) % 10);
+        add(0x0C);
+        for (int k = take_u8(in) % 4; k > 0; --k)
+            add(take_u8(in) % 10);
+        break;
+    case 1: { // К x→П and К П→x on one register
+        const int r = take_u8(in) % 16;
+        for (int k = 1 + take_u8(in) % 6; k > 0; --k)
+            add((take_u8(in) & 1 ? 0xB0 : 0xD0) + r);
+        break;
+    }
+    case 2: // calls, each to the next, down to a full return stack and past it
+        for (int k = 1 + take_u8(in) % 12; k > 0; --k) {
+            if (take_u8(in) % 3 == 0) {
+                add(0xA0 + take_u8(in) % 16);
+            } else {
+                add(0x53);
+                add(at + n + 1);
+            }
+        }
+        add(0x52);
+        add(0x52);
+        break;
+    default: { // maths and logic codes between recalls
+        static const uint8_t CODES[] = {0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C,
+                                        0x1D, 0x1E, 0x24, 0x37, 0x38, 0x39, 0x3A};
+        for (int k = 1 + take_u8(in) % 12; k > 0; --k) {
+            const uint8_t b = take_u8(in);
+            add(b < 64 ? 0x60 + b % 16 : CODES[b % sizeof CODES]);
+        }
+        break;
+    }
+    }
+    for (int i = 0; i < n && at + i < PROGRAM_SIZE - 1; ++i)
+        s.program[at + i] = codes[i];
+}
+
+// A value of the kinds the maths and logic codes meet: 8.dddd, angles near
+// the poles, the arcsine's domain, tiny and huge numbers, fractions that
+// round at the tenth digit.
+double take_working_value(FuzzInput& in) {
+    const uint8_t kind = take_u8(in);
+    const double u = take_u16(in);
+    switch (kind % 6) {
+    case 0:
+        return 8.0 + u / 65536.0;
+    case 1:
+        return 45.0 * (kind / 6) - 2880.0 + (u < 32768 ? 0.0 : u / 65536.0);
+    case 2:
+        return u / 32768.0 - 1.0;
+    case 3:
+        return std::ldexp(1.0 + u / 65536.0, static_cast<int>(take_u8(in)) - 128);
+    case 4:
+        return u / 1e5 + static_cast<double>(take_u32(in)) * 1e-9;
+    default:
+        return -(u / 100.0);
+    }
+}
+
 bool same_state(const CalcState& a, const CalcState& b) {
     if (a.pc != b.pc || std::memcmp(a.program, b.program, PROGRAM_SIZE) != 0) return false;
     for (int i = 0; i < REGISTER_COUNT; ++i)
@@ -173,6 +249,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t slice_seed = take_u8(in);
     CalcState start;
     take_state(in, start);
+    if ((flags & 32) != 0) {
+        for (int k = take_u8(in) % 6; k > 0; --k)
+            put_shape(in, start);
+    }
+    if ((flags & 64) != 0) {
+        double* const values[] = {&start.x, &start.y, &start.z, &start.t};
+        for (double* v : values)
+            *v = take_working_value(in);
+        for (double& r : start.regs)
+            if (take_u8(in) & 1) r = take_working_value(in);
+    }
+
     if ((flags & 16) != 0) {
         // A ППЗУ read that fits, so that ↑↓ brings new codes into program
         // memory in the middle of a run, often into cells the run is about to
@@ -183,7 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start.ppzu_addr = 10000000.0 + address * 1000.0 + count;
         start.regs[15] = take_u8(in) % (255 - count);
     }
-
     ppzu_reset();
     ppzu_set_bank((flags & 2) ? 2 : static_cast<int16_t>((flags >> 2) & 3));
     if (store_open) FUZZ_CHECK(ppzu_open(w.image_path.c_str()));

@@ -1,11 +1,15 @@
 'use strict';
 // make bench, the web part: the engine's benchmark programs in the page
 // (mk52.html?bench) in headless Chromium beside the same measurement of the
-// native build (the program named on the command line), and the time from
-// opening the page to the complete face, opening effects aside.
+// native build (the program named on the command line), round by round in
+// turn, so that a change in the machine's load meets both alike; and the
+// time from opening the page to the complete face, opening effects aside.
 //   node tests/web/bench.js build/bench/mk52_bench_steps_native
 const { execFileSync } = require('node:child_process');
 const web = require('./support');
+
+const ROUNDS = 3;
+const TARGET = 0.7; // the page's engine against native, every program
 
 function parse(text) {
   const rates = {};
@@ -16,18 +20,29 @@ function parse(text) {
   return rates;
 }
 
+// The best of each program's rounds.
+function keepBest(best, rates) {
+  for (const [name, rate] of Object.entries(rates)) best[name] = Math.max(best[name] || 0, rate);
+}
+
 (async () => {
-  const native = parse(execFileSync(process.argv[2], { encoding: 'utf8' }));
   const browser = await web.launch();
   try {
     const page = browser.pages()[0] || await browser.newPage();
-    await page.goto('file://' + web.PAGE_FILE + '?bench');
-    await web.waitFor(page, async () => (await web.state(page)) === 'bench-done', 'the benchmark', 120000);
-    const inPage = await page.evaluate(() => Module.mk52.benchResults);
-    console.log('steps per second     native        web   web/native');
+    const native = {}, inPage = {};
+    for (let round = 0; round < ROUNDS; round++) {
+      keepBest(native, parse(execFileSync(process.argv[2], ['--round'], { encoding: 'utf8' })));
+      await page.goto('file://' + web.PAGE_FILE + '?bench&round');
+      await web.waitFor(page, async () => (await web.state(page)) === 'bench-done', 'the benchmark', 120000);
+      keepBest(inPage, await page.evaluate(() => Module.mk52.benchResults));
+    }
+    console.log(`steps per second, best of ${ROUNDS} alternating rounds`);
+    console.log('program            native        web   web/native');
     for (const name of Object.keys(native)) {
       const n = native[name], w = inPage[name];
-      console.log(`${name.padEnd(12)} ${n.toExponential(3).padStart(13)} ${w.toExponential(3).padStart(10)}   ${(w / n).toFixed(2).padStart(6)}`);
+      const q = w / n;
+      console.log(`${name.padEnd(12)} ${n.toExponential(3).padStart(13)} ${w.toExponential(3).padStart(10)}   ` +
+                  `${q.toFixed(2).padStart(6)}  (target >= ${TARGET.toFixed(2)}: ${q >= TARGET ? 'met' : 'NOT met'})`);
     }
 
     // Page load: best of five fresh loads, the face complete and the

@@ -12,6 +12,7 @@ namespace {
 
 // clang-format off
 EM_JS(int, page_bench_mode, (), { return Module.mk52.bench ? 1 : 0; });
+EM_JS(int, page_bench_one_round, (), { return new URLSearchParams(location.search).has("round") ? 1 : 0; });
 EM_JS(void, page_bench_result, (const char* name, double rate), {
     Module.mk52.benchResults[UTF8ToString(name)] = rate;
     Module.mk52.stdout(UTF8ToString(name) + " " + Math.round(rate) + "\n");
@@ -27,8 +28,12 @@ bool web_bench_mode() {
 
 void web_bench() {
     auto now = [] { return emscripten_get_now() / 1000.0; };
+    // mk52.html?bench&round: one round of each, as make bench alternates
+    // the page's rounds with the native build's.
+    const bool one_round = page_bench_one_round() != 0;
     for (const BenchProgram& p : BENCH_PROGRAMS)
-        page_bench_result(p.name, bench_steps_per_second(p, 0.5, now));
+        page_bench_result(p.name, one_round ? bench_round_steps_per_second(p, 0.5, now)
+                                            : bench_steps_per_second(p, 0.5, now));
     page_bench_done();
 }
 

@@ -89,9 +89,14 @@ TEST(PpzuImageFaults, AnUnusableImageIsToldKeptAsItIsAndTheStoreWorksInMemory) {
         for (int i = 0; i < 5; ++i)
             p.program_state.program[i] = static_cast<uint8_t>(0x40 + i);
         host.type("CM*10000005AT|");
+        // Refusals that overlap share one sound: the second ↑↓ comes after
+        // the first one's tones have ended.
+        host.pause(2000);
         for (int i = 0; i < 5; ++i)
             host.type(std::string(1, 'C'));
-        host.type("T|\x1b");
+        host.type("T|");
+        host.pause(2000);
+        host.type("\x1b");
         key_loop(p);
         int high = 0;
         for (const auto& tone : host.tones())

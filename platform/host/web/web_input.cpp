@@ -112,14 +112,6 @@ std::vector<uint8_t> web_key_bytes(const WebKey& k) {
     return out;
 }
 
-bool web_key_kept(const WebKey& key) {
-    if (function_scan(key.key) != 0) return true;
-    if (web_key_bytes(key).empty()) return false;
-    // Ctrl with a character reaches the PC, and the browser's own use of it
-    // (copy, reload, ...) is left alone.
-    return !key.ctrl || single_codepoint(key.key) == 0;
-}
-
 bool web_mouse_report(const WebPointer& p, MouseReport& r) {
     const double scale = p.scale > 0 && std::isfinite(p.scale) ? p.scale : 1;
     auto pixel = [scale](double v, int size) {

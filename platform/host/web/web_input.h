@@ -26,11 +26,6 @@ struct WebKey {
 // the code page lacks).
 std::vector<uint8_t> web_key_bytes(const WebKey& key);
 
-// Whether the page keeps the key from the browser (no help page, no focus
-// moving on): F1-F12 and every key the PC takes, but Ctrl with a character,
-// which the browser may use too (copy, reload).
-bool web_key_kept(const WebKey& key);
-
 // A pointer event on the canvas: where (in CSS pixels from the canvas's top
 // left corner, and how many CSS pixels one pixel of the screen takes), and
 // which button changed (MouseEvent.button: 0 left, 1 middle, 2 right).

@@ -59,4 +59,7 @@
     page.stdout("Программа из ссылки в памяти программ (" + bytes.length + " байт); F3 сохраняет её в файл\n");
     return bytes;
   };
+  // A link opened in this tab while the page is up (only the fragment
+  // changed, so nothing was loaded): the page starts again with it.
+  window.addEventListener("hashchange", () => { if (/^#program=/.test(location.hash)) location.reload(); });
 })();

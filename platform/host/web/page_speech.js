@@ -25,6 +25,7 @@
     said.textContent = text;
   }
 
+  page.screenRows = () => rows.slice();
   page.screenText = function (text) {
     rows = text.split("\n");
     speak();

@@ -91,6 +91,7 @@ const PointerCase POINTER_CASES[] = {
     {{WebPointer::Move, 0, 5000, 2000, 3}, true, 0, 639, 399},
     {{WebPointer::Move, 0, 20, 20, 0}, true, 0, 20, 20}, // no usable scale: 1
     {{WebPointer::Move, 0, NAN, INFINITY, NAN}, true, 0, 0, 0},
+    {{WebPointer::Leave, 0, 700, 30, 1}, true, MOUSE_AWAY, 639, 30}, // left the canvas
 };
 
 TEST(WebPointer, ReportsInScreenPixels) {

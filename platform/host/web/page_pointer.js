@@ -25,4 +25,6 @@
   });
   window.addEventListener("mouseup", (e) => onCanvas(2, e));
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  // The drawn arrow goes with the pointer; the next move brings it back.
+  canvas.addEventListener("mouseleave", (e) => onCanvas(3, e));
 })();

@@ -123,6 +123,10 @@ bool web_mouse_report(const WebPointer& p, MouseReport& r) {
     r.y = pixel(p.y, SCREEN_HEIGHT_PX);
     r.conditions = 0;
     if (p.kind == WebPointer::Move) return true;
+    if (p.kind == WebPointer::Leave) {
+        r.conditions = MOUSE_AWAY;
+        return true;
+    }
     const bool press = p.kind == WebPointer::Press;
     switch (p.button) {
     case 0:

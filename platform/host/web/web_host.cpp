@@ -179,8 +179,9 @@ void WebHost::present() {
     in.blink_on = (ticks & 2) == 0;
     const DirtyRect d = web_screen_render(screen_, in);
     if (!d.empty()) {
-        page_put_pixels(screen_.pixels, d.x, d.y, d.width, d.height, in.cursor_visible ? 1 : 0);
+        // The text first: what the paint calls on the page read it.
         send_text(in.cells);
+        page_put_pixels(screen_.pixels, d.x, d.y, d.width, d.height, in.cursor_visible ? 1 : 0);
     }
     const bool blinks = web_screen_blinks(in);
     if (blinks != blink_timer_) {

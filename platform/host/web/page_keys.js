@@ -30,6 +30,13 @@
   // Latin layout characters count as typed (a German Z stays Z), on any
   // other one by their key's place.
   let latin = true;
+  // Where the browser tells the layout, it is known before the first letter.
+  if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
+    navigator.keyboard.getLayoutMap().then((map) => {
+      const a = map.get("KeyA");
+      if (a) latin = a.charCodeAt(0) < 0x80;
+    }, () => {});
+  }
 
   function single(key) { return key.length > 0 && Array.from(key).length === 1; }
 

@@ -118,6 +118,7 @@
     nameField.hidden = !on;
     typed = "";
     nameField.value = "";
+    page.fit(); // the field may take a line of its own above the face
     if (on) nameField.focus();
     else if (document.activeElement === nameField) page.canvas.focus();
   }

@@ -135,7 +135,17 @@ test('on a Russian layout the keys act by their place', async () => {
 
 test('the screen reader hears the display after each key', async () => {
   await web.keys(page, ['C', '1', '2']);
-  await web.waitFor(page, () => page.evaluate(() => document.getElementById('mk52-said').textContent === '12'), 'the live text');
+  const said = (text) => web.waitFor(page, () => page.evaluate((t) => document.getElementById('mk52-said').textContent === t, text),
+    `the live text "${text}"`);
+  await said('12');
+  await web.keys(page, ['F', 'E']); // programming mode
+  await said('программирование: 000');
+  await web.keys(page, ['F', '\\']);
+  await said('12');
+  await web.keys(page, ['9', '9', '9', 'F', '0']); // 999 10^x: the overflow line is read too
+  await said('0. Переполнение при выполнении функции: pow:');
+  await web.keys(page, ['C', '1', '2']);
+  await said('12');
   assert.equal(await page.evaluate(() => document.getElementById('mk52-said').getAttribute('aria-live')), 'polite');
   assert.ok(await page.evaluate(() => document.getElementById('mk52-screen').getAttribute('aria-label').length > 0));
 });

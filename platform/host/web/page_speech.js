@@ -1,7 +1,8 @@
 "use strict";
 // The calculator for a screen reader and the clipboard: after each key a
-// visually hidden live region reads the display as the face shows it (and
-// what the program said meanwhile, its error lines); a copy with no text
+// visually hidden live region reads the display as the face shows it, the
+// mode when it is programming, and what the program said meanwhile (its
+// error lines); a copy with no text
 // selected puts the display's X on the clipboard; a pasted number is typed
 // into the calculator as its keys.
 (function () {
@@ -18,8 +19,16 @@
     return Array.from(row).slice(DISPLAY_FIRST, DISPLAY_LAST + 1).join("").trim().replace(/ {2,}/g, " ");
   };
 
+  // Programming mode shows the address at columns 20-22 and no number at
+  // the left where X starts (column 5).
+  function programming() {
+    const cells = Array.from(rows[DISPLAY_ROW] || "");
+    return cells[5] === " " && /^[0-9]{3}$/.test(cells.slice(20, 23).join(""));
+  }
+
   function speak() {
-    const text = (page.display() + (heard ? ". " + heard : "")).trim();
+    const shown = (programming() ? "программирование: " : "") + page.display();
+    const text = (shown + (heard ? ". " + heard : "")).trim();
     if (text === spoken) return;
     spoken = text;
     said.textContent = text;
@@ -34,7 +43,8 @@
   const stdout = page.stdout;
   page.stdout = function (text) {
     stdout(text);
-    heard = (heard + " " + text.replace(/\s+/g, " ")).trim().slice(-300);
+    // The bell and other control bytes are nothing to read.
+    heard = (heard + " " + text.replace(/[\x00-\x1F\x7F]/g, " ").replace(/\s+/g, " ")).trim().slice(-300);
     speak();
   };
   // A new key starts a new answer.

@@ -34,20 +34,20 @@ async function watchDisplay(page) {
 }
 
 // The mixed benchmark program (bench/bench_programs.h: 13 steps a pass, R1 =
-// 1.5, R2 = 2.5, R7 = 11), here with R0 = 10^7 passes so that the run lasts
+// 1.5, R2 = 2.5, R7 = 11), here with R0 = 5 * 10^7 passes so that the run lasts
 // long enough to measure, opened as a link, its registers keyed, started with
 // В/О С/П; steps per second from the keydown of С/П to the paint of its
 // result.
 const MIXED = [0x0D, 0x61, 0x62, 0x10, 0x43, 0x63, 0x12, 0x53, 0x10, 0x87, 0x00, 0x5D, 0x00, 0x50, 0x00, 0x00,
   0x14, 0x11, 0x52];
-const MIXED_STEPS = 13 * 10000000 + 1;
+const MIXED_STEPS = 13 * 50000000 + 1;
 async function keyedRun(page) {
   let best = 0;
   for (let round = 0; round < 3; round++) {
     await page.goto('file://' + web.PAGE_FILE + '?run' + round + '#program=' + Buffer.from(MIXED).toString('base64url'));
     await web.waitFor(page, async () => (await web.state(page)) === 'on', 'the calculator');
     await web.waitDisplay(page, '0');
-    for (const [value, register] of [['10000000', '0'], ['1.5', '1'], ['2.5', '2'], ['11', '7']]) {
+    for (const [value, register] of [['50000000', '0'], ['1.5', '1'], ['2.5', '2'], ['11', '7']]) {
       await web.keys(page, Array.from(value));
       await web.waitDisplay(page, value);
       await web.keys(page, ['M', register]);

@@ -48,6 +48,10 @@ test('a phone upright: the windows stacked, each inside the screen, the keys lar
     const p = at(73.5, 19.5); // Cx
     await page.touchscreen.tap(p.x, p.y);
     await web.waitDisplay(page, '0');
+    // A finger leaves no arrow on the face (its cells hold the pointer's
+    // codes D0h-D8h, ╨ to ╪, while it is drawn).
+    await web.waitFor(page, () => page.evaluate(() => !/[╨╤╥╙╘╒╓╫╪]/.test(Module.mk52.screenRows().join(''))),
+      'no arrow after the tap');
     // No zoom or scroll from taps and swipes over the face.
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('mk52-crops')).touchAction), 'none');
     assert.deepEqual(page.errors, []);

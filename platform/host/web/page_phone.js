@@ -51,11 +51,13 @@
       page.pointerAt(0, 0, down.x, down.y);
       page.pointerAt(1, 0, down.x, down.y);
     });
-    // The release where the press was: a tap is a click of that cell.
+    // The release where the press was: a tap is a click of that cell. A
+    // finger leaves no pointer behind: the arrow goes with it.
     const up = (e) => {
       if (!down) return;
       e.preventDefault();
       page.pointerAt(2, 0, down.x, down.y);
+      page.pointerAt(3, 0, down.x, down.y);
       down = null;
     };
     w.canvas.addEventListener("pointerup", up);

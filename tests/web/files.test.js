@@ -203,6 +203,33 @@ for (const [kind, script] of Object.entries(NO_STORAGE)) {
   });
 }
 
+test('an ↑↓ write the storage refuses is told on the page', async () => {
+  const browser = await web.launch();
+  try {
+    const p = await browser.newPage();
+    // The storage fills up once the page is up (its ППЗУ image stored).
+    await p.addInitScript(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () {
+        if (window.full) throw new DOMException('no room', 'QuotaExceededError');
+        return put.apply(this, arguments);
+      };
+    });
+    await p.goto('file://' + web.PAGE_FILE);
+    await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the calculator switched on');
+    await web.waitDisplay(p, '0');
+    await p.waitForTimeout(300);
+    assert.equal(await p.evaluate(() => document.getElementById('mk52-notice').hidden), true);
+    await p.evaluate(() => { window.full = true; });
+    await web.keys(p, ['B', 'F', 'E', '*', 'G', 'F', '\\', 'B', '1', '0', '0', '0', '0', '0', '0', '2', 'A', 'T', '|', '7']);
+    await web.waitDisplay(p, '7');
+    await web.waitFor(p, () => p.evaluate(() => /^Файлы не сохраняются: QuotaExceededError/.test(
+      document.getElementById('mk52-notice').textContent)), 'the line about the refused write');
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a save counts as done once the storage confirmed it; until then the page holds the tab', async () => {
   const browser = await web.launch();
   try {

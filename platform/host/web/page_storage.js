@@ -38,21 +38,27 @@
                 ". Скачайте нужные файлы по ссылкам в списке.");
   }
 
-  // One transaction on the store: work(store) issues the requests and gives
-  // what the transaction's completion resolves with.
+  // One transaction on the store: work(store, fail) issues the requests and
+  // gives what the transaction's completion resolves with (a function: its
+  // value then). A request's handler that fails calls fail(error), which
+  // ends the transaction with that error.
   function transaction(mode, work) {
     return new Promise((resolve, reject) => {
-      let t, result;
+      let t, result, failure = null;
+      const fail = (e) => {
+        failure = e;
+        try { t.abort(); } catch (ignored) { /* already over */ }
+      };
       try {
         t = db.transaction([STORE], mode);
-        result = work(t.objectStore(STORE));
+        result = work(t.objectStore(STORE), fail);
       } catch (e) {
         reject(e);
         return;
       }
       t.oncomplete = () => resolve(typeof result === "function" ? result() : result);
-      t.onerror = () => reject(t.error);
-      t.onabort = () => reject(t.error || new Error("запись прервана"));
+      t.onerror = () => reject(failure || t.error);
+      t.onabort = () => reject(failure || t.error || new Error("запись прервана"));
     });
   }
 
@@ -143,13 +149,17 @@
   // addresses stay. This tab's copy then takes the merged image.
   function patch(name, old, now) {
     let merged = null;
-    return change(name, (s) => {
+    return change(name, (s, fail) => {
       s.get(pathOf(name)).onsuccess = (e) => {
         const v = e.target.result;
         merged = isFileRecord(pathOf(name), v) && v.contents.length === now.length ? new Uint8Array(v.contents)
                                                                                  : new Uint8Array(old);
         for (let i = 0; i < now.length; i++) if (now[i] !== old[i]) merged[i] = now[i];
-        s.put(record(merged), pathOf(name));
+        try {
+          s.put(record(merged), pathOf(name));
+        } catch (err) {
+          fail(err);
+        }
       };
       return () => merged;
     }).then((ok) => {

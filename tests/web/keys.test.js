@@ -90,6 +90,18 @@ test('Shift+Tab leaves the canvas for the buttons; Enter on a focused link reach
   await page.locator('#mk52-screen').focus();
 });
 
+test('Ctrl+Enter is the dialog\'s while its field is open', async () => {
+  await web.keys(page, ['F3']);
+  await web.waitFor(page, () => page.evaluate(() => Module.mk52.textCursor), 'the name field');
+  await web.keys(page, ['C', 'T', 'R', 'L']);
+  await page.evaluate(() => { window.seen = []; });
+  await page.keyboard.press('Control+Enter');
+  await web.waitFor(page, () => page.evaluate(() => !Module.mk52.textCursor), 'the dialog accepted');
+  assert.deepEqual(await page.evaluate(() => window.seen.filter(([k]) => k === 'Enter')), [['Enter', true]]);
+  await web.waitFor(page, () => page.evaluate(() => Module.FS.readdir('/mk52').includes('CTRL.MKC')), 'CTRL.MKC saved');
+  await web.waitDisplay(page, '42');
+});
+
 // Each key used to leave its name on the program's stack: a long run of
 // Shift presses ran the page out of memory.
 test('a flood of key events leaves nothing behind', async () => {

@@ -2,7 +2,8 @@
 // Which keys the calculator gets and which the page keeps from the browser,
 // decided here on the page (never by asking the program, which may be
 // suspended): the calculator's keys and F1-F4, F6 go to the calculator and
-// are kept; Ctrl, Alt and Meta combinations, Shift+Tab (leaving the canvas),
+// are kept; Ctrl, Alt and Meta combinations (but Ctrl+Enter, Ctrl+Home and
+// Ctrl+End while a dialog's field is open), Shift+Tab (leaving the canvas),
 // F5, F7-F12 and keys aimed at the page's links, buttons and fields reach the
 // browser and not the calculator.
 (function () {
@@ -42,8 +43,13 @@
 
   // The key the calculator gets for a keydown, or null when it is the
   // browser's.
+  // The Ctrl keys of the calculator's dialogs (accept, a list's first and
+  // last page), theirs while a dialog's field is open.
+  const DIALOG_CTRL = new Set(["Enter", "Home", "End"]);
+
   function calculatorKey(e) {
     const altGraph = e.getModifierState && e.getModifierState("AltGraph");
+    if (e.ctrlKey && !e.altKey && !e.metaKey && page.textCursor && DIALOG_CTRL.has(e.key)) return e.key;
     if (e.metaKey || ((e.ctrlKey || e.altKey) && !altGraph)) return null;
     if (e.key === "Tab" && e.shiftKey) return null;
     if (NAMED.has(e.key)) return e.key;
@@ -70,6 +76,6 @@
     page.startAudio();
     e.preventDefault();
     if (page.state !== "on" && page.state !== "off") return;
-    page.queue({ type: "key", key: key, ctrl: false, alt: false, shift: e.shiftKey });
+    page.queue({ type: "key", key: key, ctrl: e.ctrlKey && !e.altKey, alt: false, shift: e.shiftKey });
   }, true);
 })();

@@ -32,8 +32,17 @@
   page.fit = function () {
     const v = viewport();
     const bar = document.getElementById("mk52-buttons");
-    const above = bar && !bar.hidden ? bar.offsetHeight + 6 : 0;
-    const roomW = v.width - 2 * PAD;
+    // The buttons above the face, or at its left where that leaves the face
+    // larger (a phone turned sideways).
+    document.body.classList.remove("wide");
+    const barHeight = bar.offsetHeight + 6;
+    const barWidth = 8 * (parseFloat(getComputedStyle(bar).fontSize) || 14) + PAD;
+    const fits = (w, h) => Math.min(w / 640, h / 400);
+    const wide = v.width > v.height &&
+      fits(v.width - 2 * PAD - barWidth, v.height - 2 * PAD) > fits(v.width - 2 * PAD, v.height - 2 * PAD - barHeight);
+    document.body.classList.toggle("wide", wide);
+    const above = wide ? 0 : barHeight;
+    const roomW = v.width - 2 * PAD - (wide ? barWidth : 0);
     // A tall window keeps room for the text area under the face.
     const roomH = v.height - 2 * PAD - above - (v.height >= 700 ? 110 : 0);
     const upright = v.height > v.width && Math.min(roomW / 640, roomH / 400) < 0.8;

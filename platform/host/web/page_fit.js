@@ -37,14 +37,14 @@
     document.body.classList.remove("wide");
     const barHeight = bar.offsetHeight + 6;
     const barWidth = 8 * (parseFloat(getComputedStyle(bar).fontSize) || 14) + PAD;
-    const fits = (w, h) => Math.min(w / 640, h / 400);
+    const reserve = v.height >= 700 ? 110 : 0; // a tall window keeps room for the text area
     const wide = v.width > v.height &&
-      fits(v.width - 2 * PAD - barWidth, v.height - 2 * PAD) > fits(v.width - 2 * PAD, v.height - 2 * PAD - barHeight);
+      page.scaleFor(640, 400, v.width - 2 * PAD - barWidth, v.height - 2 * PAD - reserve) >
+      page.scaleFor(640, 400, v.width - 2 * PAD, v.height - 2 * PAD - barHeight - reserve);
     document.body.classList.toggle("wide", wide);
     const above = wide ? 0 : barHeight;
     const roomW = v.width - 2 * PAD - (wide ? barWidth : 0);
-    // A tall window keeps room for the text area under the face.
-    const roomH = v.height - 2 * PAD - above - (v.height >= 700 ? 110 : 0);
+    const roomH = v.height - 2 * PAD - above - reserve;
     const upright = v.height > v.width && Math.min(roomW / 640, roomH / 400) < 0.8;
     document.body.classList.toggle("phone", upright && !!page.phone);
     if (upright && page.phone) {

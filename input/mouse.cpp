@@ -99,12 +99,21 @@ void mouse_init() {
 
 void mouse_event_callback(uint16_t conditions, uint16_t x, uint16_t y) {
     MouseState& m = state;
+    if (conditions & MOUSE_AWAY) {
+        if (m.busy == 0 && m.drawn) {
+            pointer_erase(m);
+            m.drawn = 0;
+        }
+        m.away = 1;
+        return;
+    }
     if (m.busy == 0) {
         m.pixel_x = static_cast<int16_t>(x);
         m.pixel_y = static_cast<int16_t>(y);
         m.pointer_column = static_cast<int16_t>(x / 8);
         m.pointer_row = static_cast<int16_t>(y / (m.char_height == 0 ? 8 : m.char_height));
         if (conditions & MOUSE_MOVED) {
+            m.away = 0;
             if (m.drawn) {
                 pointer_erase(m);
                 m.drawn = 0;
@@ -137,7 +146,7 @@ void mouse_show() {
         m.exclusion_pending = 0;
     } else if (m.hide_count > 0) {
         --m.hide_count;
-        if (m.hide_count == 0) pointer_draw(m);
+        if (m.hide_count == 0 && m.away == 0) pointer_draw(m);
     }
     --m.busy;
 }

@@ -25,6 +25,7 @@ struct MouseState {
     int16_t busy = 0;
     int16_t hide_count = 0;
     int16_t drawn = 0;
+    int16_t away = 0; // the pointer left the screen: not drawn until it moves
     int16_t graphic_pointer = 0;
     int16_t multitasker_present = 0;
     int16_t exclusion_pending = 0;

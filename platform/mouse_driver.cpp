@@ -99,7 +99,7 @@ void mouse_driver_deliver(uint16_t conditions, int32_t x, int32_t y) {
     driver.y = ny;
     if (conditions == 0) return;
     driver.report_pending = true;
-    if (driver.callback != nullptr && (conditions & driver.mask) != 0)
+    if (driver.callback != nullptr && (conditions & (driver.mask | MOUSE_AWAY)) != 0)
         driver.callback(conditions, driver.x, driver.y);
 }
 

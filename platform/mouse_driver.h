@@ -15,6 +15,10 @@ constexpr uint16_t MOUSE_RIGHT_PRESSED = 0x08;
 constexpr uint16_t MOUSE_RIGHT_RELEASED = 0x10;
 constexpr uint16_t MOUSE_MIDDLE_PRESSED = 0x20;
 constexpr uint16_t MOUSE_MIDDLE_RELEASED = 0x40;
+// The host's pointer has left the screen (a page's canvas): no DOS driver
+// reports it; it reaches the callback whatever its mask, and the pointer is
+// not drawn again until it moves.
+constexpr uint16_t MOUSE_AWAY = 0x8000;
 
 // The event callback: condition bits, x and y in pixels (CX, DX).
 using MouseCallback = void (*)(uint16_t conditions, uint16_t x, uint16_t y);

@@ -106,3 +106,213 @@ test('a .MKC file picked with the file button, kept over a reload', async () => 
   await runDoubler();
   assert.deepEqual(page.errors, []);
 });
+
+// --- Several tabs, no storage, the storage's confirmation ---
+
+// A page of its own in the browser (another tab), the calculator up.
+async function tab(browser, query = '') {
+  const p = await browser.newPage();
+  p.errors = [];
+  p.on('pageerror', (e) => p.errors.push(e.message));
+  await p.goto('file://' + web.PAGE_FILE + query);
+  await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the calculator switched on');
+  await web.waitDisplay(p, '0');
+  return p;
+}
+
+function names(p) {
+  return p.evaluate(() => Array.from(document.querySelectorAll('#mk52-file-list a')).map((a) => a.textContent).sort());
+}
+
+async function save(p, name) {
+  await web.keys(p, ['F3']);
+  await web.waitFor(p, () => p.evaluate(() => Module.mk52.textCursor), 'the name field');
+  await web.keys(p, Array.from(name).concat(['Enter']));
+  await web.waitFor(p, () => p.evaluate(() => !Module.mk52.textCursor), 'the dialog closed');
+}
+
+function screenHas(p, text) {
+  return p.evaluate((t) => Module.mk52.screenRows().join('\n').includes(t), text);
+}
+
+test('two tabs: files and ППЗУ bytes saved in each both survive', async () => {
+  const browser = await web.launch();
+  try {
+    const a = await tab(browser), b = await tab(browser);
+    await save(a, 'AAA');
+    await save(b, 'BBB');
+    // Each tab sees the other's file without a reload.
+    await web.waitFor(a, async () => (await names(a)).includes('BBB.MKC'), 'BBB.MKC in tab A');
+    await web.waitFor(b, async () => (await names(b)).includes('AAA.MKC'), 'AAA.MKC in tab B');
+    // ППЗУ writes of two programs at addresses 0 and 10, one in each tab.
+    await web.keys(a, ['B', 'F', 'E', '*', 'G', 'F', '\\', 'B', '1', '0', '0', '0', '0', '0', '0', '2', 'A', 'T', '|', '7']);
+    await web.waitDisplay(a, '7');
+    await web.keys(b, ['B', 'F', 'E', '+', 'G', 'F', '\\', 'B', '1', '0', '0', '1', '0', '0', '0', '2', 'A', 'T', '|', '7']);
+    await web.waitDisplay(b, '7');
+    await b.close();
+    await a.reload();
+    await web.waitFor(a, async () => (await web.state(a)) === 'on', 'tab A again');
+    assert.deepEqual(await names(a), ['AAA.MKC', 'BBB.MKC']);
+    const image = await a.evaluate(() => Array.from(Module.FS.readFile('/mk52/PPZU.MKL')));
+    assert.deepEqual(image.slice(0, 2), [0x12, 0x50]);
+    assert.deepEqual(image.slice(10, 12), [0x10, 0x50]);
+    assert.deepEqual(a.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Storage that is missing, refuses to open, or refuses a write.
+const NO_STORAGE = {
+  missing: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); },
+  refused: () => { IDBFactory.prototype.open = () => { throw new DOMException('storage is off here', 'SecurityError'); }; },
+  full: () => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException('no room', 'QuotaExceededError'); };
+  },
+};
+
+for (const [kind, script] of Object.entries(NO_STORAGE)) {
+  test(`storage ${kind}: the calculator starts, the page says files are not stored, F3 tells the failure`, async () => {
+    const browser = await web.launch();
+    try {
+      const p = await browser.newPage();
+      await p.addInitScript(script);
+      p.errors = [];
+      p.on('pageerror', (e) => p.errors.push(e.message));
+      await p.goto('file://' + web.PAGE_FILE);
+      await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the calculator switched on');
+      await web.waitDisplay(p, '0');
+      const notice = () => p.evaluate(() => {
+        const n = document.getElementById('mk52-notice');
+        return n.hidden ? '' : n.textContent;
+      });
+      if (kind !== 'full') assert.match(await notice(), /^Файлы не сохраняются: /);
+      await web.keys(p, ['F3']);
+      await web.waitFor(p, () => p.evaluate(() => Module.mk52.textCursor), 'the name field');
+      await web.keys(p, Array.from('LOST').concat(['Enter']));
+      await web.waitFor(p, () => screenHas(p, 'Ошибка записи'), 'the dialog telling the failed write');
+      assert.match(await notice(), /^Файлы не сохраняются: /);
+      // Kept for this visit, so it can still be downloaded.
+      await web.keys(p, ['Escape']);
+      await web.waitFor(p, async () => (await names(p)).includes('LOST.MKC'), 'LOST.MKC listed');
+      assert.ok(await p.evaluate(() => document.querySelector('#mk52-file-list li').textContent.includes('не сохранён')));
+      assert.deepEqual(p.errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+}
+
+test('an ↑↓ write the storage refuses is told on the page', async () => {
+  const browser = await web.launch();
+  try {
+    const p = await browser.newPage();
+    // The storage fills up once the page is up (its ППЗУ image stored).
+    await p.addInitScript(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () {
+        if (window.full) throw new DOMException('no room', 'QuotaExceededError');
+        return put.apply(this, arguments);
+      };
+    });
+    await p.goto('file://' + web.PAGE_FILE);
+    await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the calculator switched on');
+    await web.waitDisplay(p, '0');
+    await p.waitForTimeout(300);
+    assert.equal(await p.evaluate(() => document.getElementById('mk52-notice').hidden), true);
+    await p.evaluate(() => { window.full = true; });
+    await web.keys(p, ['B', 'F', 'E', '*', 'G', 'F', '\\', 'B', '1', '0', '0', '0', '0', '0', '0', '2', 'A', 'T', '|', '7']);
+    await web.waitDisplay(p, '7');
+    await web.waitFor(p, () => p.evaluate(() => /^Файлы не сохраняются: QuotaExceededError/.test(
+      document.getElementById('mk52-notice').textContent)), 'the line about the refused write');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a save counts as done once the storage confirmed it; until then the page holds the tab', async () => {
+  const browser = await web.launch();
+  try {
+    const p = await browser.newPage();
+    // The storage takes a second to confirm each write.
+    await p.addInitScript(() => {
+      const d = Object.getOwnPropertyDescriptor(IDBTransaction.prototype, 'oncomplete');
+      Object.defineProperty(IDBTransaction.prototype, 'oncomplete', {
+        get() { return d.get.call(this); },
+        set(f) { d.set.call(this, (e) => setTimeout(() => f.call(this, e), window.slowStorage || 0)); },
+      });
+    });
+    await p.goto('file://' + web.PAGE_FILE);
+    await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the calculator switched on');
+    await web.waitDisplay(p, '0');
+    await p.evaluate(() => { window.slowStorage = 1000; });
+    await web.keys(p, ['F3']);
+    await web.waitFor(p, () => p.evaluate(() => Module.mk52.textCursor), 'the name field');
+    await web.keys(p, Array.from('SLOW').concat(['Enter']));
+    await p.waitForTimeout(200);
+    const held = () => p.evaluate(() => {
+      const e = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    assert.equal(await held(), true);
+    assert.equal(await p.evaluate(() => Module.mk52.textCursor), true, 'the dialog waits for the storage');
+    await web.waitFor(p, () => p.evaluate(() => !Module.mk52.textCursor), 'the dialog closed');
+    assert.equal(await held(), false);
+    assert.deepEqual(await names(p), ['SLOW.MKC']);
+  } finally {
+    await browser.close();
+  }
+});
+
+// --- Dropped files: letter case, size; deleting; links ---
+
+async function drop(name, bytes) {
+  await page.evaluate(([n, b]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(b)], n));
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [name, bytes]);
+}
+
+test('a dropped file replaces one whose name differs in letter case; a large one is refused', async () => {
+  await drop('test.mkc', DOUBLER_FILE.concat([1]));
+  await web.waitFor(page, async () => (await listed()).includes('TEST.MKC'), 'TEST.MKC');
+  await drop('Test.MKC', DOUBLER_FILE);
+  await web.waitFor(page, async () => (await page.evaluate(() => Module.FS.readFile('/mk52/TEST.MKC').length)) === DOUBLER_FILE.length, 'the new bytes');
+  assert.deepEqual((await listed()).filter((n) => n.toUpperCase() === 'TEST.MKC'), ['TEST.MKC']);
+  await drop('BIG.MKC', new Array(70000).fill(0));
+  await web.waitFor(page, async () => (await web.stdoutText(page)).includes('BIG.MKC'), 'the refusal');
+  assert.ok(!(await listed()).includes('BIG.MKC'));
+});
+
+test('a file deleted from the list is gone after a reload too', async () => {
+  page.once('dialog', (d) => d.accept());
+  await page.click('button[aria-label="Удалить TEST.MKC"]');
+  await web.waitFor(page, async () => !(await listed()).includes('TEST.MKC'), 'TEST.MKC gone');
+  await reload();
+  assert.ok(!(await listed()).includes('TEST.MKC'));
+});
+
+test('a file\'s link opens the page with its program in program memory', async () => {
+  await drop('LINKED.MKC', DOUBLER_FILE);
+  await web.waitFor(page, async () => (await listed()).includes('LINKED.MKC'), 'LINKED.MKC');
+  // The clipboard as the page writes it (a page from disk may not read it back).
+  await page.evaluate(() => { navigator.clipboard.writeText = async (t) => { window.copied = t; }; });
+  await page.click('button[aria-label="Ссылка на LINKED.MKC"]');
+  const link = 'file://' + web.PAGE_FILE + '#program=DhBQ'; // 0E 10 50
+  await web.waitFor(page, async () => (await page.evaluate(() => window.copied)) === link, 'the link');
+  const other = await page.context().newPage();
+  await other.goto(link);
+  await web.waitFor(other, async () => (await web.state(other)) === 'on', 'the linked page');
+  await web.waitDisplay(other, '0');
+  await web.keys(other, ['2', '1', 'B', 'G']);
+  await web.waitDisplay(other, '42');
+  assert.match(await web.stdoutText(other), /Программа из ссылки/);
+  // Opened in the same tab, the new link starts the page again.
+  await other.goto('file://' + web.PAGE_FILE + '#program=Dh@Q');
+  await web.waitFor(other, async () => (await web.stdoutText(other).catch(() => '')).startsWith('Программа из ссылки не загружена: '),
+    'the broken link told');
+  await web.waitDisplay(other, '0');
+  await other.close();
+});

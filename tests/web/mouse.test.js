@@ -65,6 +65,23 @@ test('the arrow is drawn over the cells under it and they come back after it', a
   assert.deepEqual(await arrowShownAt(qx, qy, 'the arrow moved on'), []);
 });
 
+test('the arrow goes when the pointer leaves the canvas and comes back with it', async () => {
+  const px = 20 * 8 + 3, py = 0 * 16 + 5;
+  await moveTo(px, py);
+  assert.deepEqual(await arrowShownAt(px, py, 'the arrow on the canvas'), []);
+  // Off the canvas (over the file list): the title bar and backdrop show the face.
+  const list = await page.evaluate(() => { const r = document.getElementById('mk52-files').getBoundingClientRect(); return { x: r.left + 20, y: r.top + 20 }; });
+  await page.mouse.move(list.x, list.y, { steps: 4 });
+  let wrong = [];
+  await web.waitFor(page, async () => {
+    wrong = web.faceDifferences(await web.readPixels(page), face, (r) => r >= 3);
+    return wrong.length === 0;
+  }, 'the arrow gone').catch(() => {});
+  assert.deepEqual(wrong, []);
+  await moveTo(px, py);
+  assert.deepEqual(await arrowShownAt(px, py, 'the arrow back'), []);
+});
+
 test('the close box switches the calculator off', async () => {
   await web.clickCell(page, 7, 3); // ■
   await web.waitFor(page, async () => (await web.state(page)) === 'off', 'switched off');

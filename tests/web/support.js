@@ -54,14 +54,16 @@ function chromiumPath() {
 
 // A browser with a fresh profile; the profile (and so the page's stored
 // files) lasts as long as the browser, across reloads and closed tabs.
-async function launch() {
+// device: a phone's or tablet's profile (viewport, deviceScaleFactor,
+// isMobile, hasTouch) in place of the desktop window.
+async function launch(device = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mk52-web-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless: true, args: args,
-    viewport: { width: 1300, height: 900 }, acceptDownloads: true,
+    viewport: { width: 1300, height: 900 }, acceptDownloads: true, ...device,
   });
   context.profile = profile;
   const close = context.close.bind(context);

@@ -22,54 +22,52 @@ struct KeySpec {
 struct KeyCase {
     KeySpec key;
     Bytes bytes;
-    bool kept;
 };
 
 // The bytes the terminal host gives for the same keys.
 const KeyCase KEY_CASES[] = {
-    {{"a"}, {'a'}, true},
-    {{"S", false, false, true}, {'S'}, true},
-    {{"7"}, {'7'}, true},
-    {{"+"}, {'+'}, true},
-    {{"я"}, {0xEF}, true}, // Cyrillic on a Russian layout: its code-page byte
-    {{"Ё", false, false, true}, {0xF0}, true},
-    {{"√"}, {0xFB}, true}, // the font's maths glyphs too
-    {{"€"}, {}, false},    // no byte shows it
-    {{"Enter"}, {13}, true},
-    {{"Enter", true}, {10}, true},
-    {{"Tab"}, {9}, true},
-    {{"Tab", false, false, true}, {0, 0x0F}, true},
-    {{"Backspace"}, {8}, true},
-    {{"Escape"}, {27}, true},
-    {{"F1"}, {0, 0x3B}, true},
-    {{"F3"}, {0, 0x3D}, true},
-    {{"F6"}, {0, 0x40}, true},
-    {{"F10"}, {0, 0x44}, true},
-    {{"F12"}, {0, 0x86}, true},
-    {{"F13"}, {}, false},
-    {{"ArrowUp"}, {0, 0x48}, true},
-    {{"ArrowLeft"}, {0, 0x4B}, true},
-    {{"Home"}, {0, 0x47}, true},
-    {{"Home", true}, {0, 0x77}, true},
-    {{"End", true}, {0, 0x75}, true},
-    {{"Delete"}, {0, 0x53}, true},
-    {{"x", false, true}, {0, 0x2D}, true}, // Alt with a letter: its scan code
-    {{"1", false, true}, {0, 0x78}, true},
-    {{"-", false, true}, {'-'}, true}, // Alt with anything else: the key
-    {{"я", false, true}, {}, false},
-    {{"c", true}, {3}, false}, // Ctrl+C is a byte; the browser keeps its copy
-    {{" ", true}, {0, 0x03}, false},
-    {{"Shift", false, false, true}, {}, false},
-    {{"Control", true}, {}, false},
-    {{"Dead"}, {}, false},
-    {{""}, {}, false},
+    {{"a"}, {'a'}},
+    {{"S", false, false, true}, {'S'}},
+    {{"7"}, {'7'}},
+    {{"+"}, {'+'}},
+    {{"я"}, {0xEF}}, // Cyrillic on a Russian layout: its code-page byte
+    {{"Ё", false, false, true}, {0xF0}},
+    {{"√"}, {0xFB}}, // the font's maths glyphs too
+    {{"€"}, {}},     // no byte shows it
+    {{"Enter"}, {13}},
+    {{"Enter", true}, {10}},
+    {{"Tab"}, {9}},
+    {{"Tab", false, false, true}, {0, 0x0F}},
+    {{"Backspace"}, {8}},
+    {{"Escape"}, {27}},
+    {{"F1"}, {0, 0x3B}},
+    {{"F3"}, {0, 0x3D}},
+    {{"F6"}, {0, 0x40}},
+    {{"F10"}, {0, 0x44}},
+    {{"F12"}, {0, 0x86}},
+    {{"F13"}, {}},
+    {{"ArrowUp"}, {0, 0x48}},
+    {{"ArrowLeft"}, {0, 0x4B}},
+    {{"Home"}, {0, 0x47}},
+    {{"Home", true}, {0, 0x77}},
+    {{"End", true}, {0, 0x75}},
+    {{"Delete"}, {0, 0x53}},
+    {{"x", false, true}, {0, 0x2D}}, // Alt with a letter: its scan code
+    {{"1", false, true}, {0, 0x78}},
+    {{"-", false, true}, {'-'}}, // Alt with anything else: the key
+    {{"я", false, true}, {}},
+    {{"c", true}, {3}}, // Ctrl+C is a byte (the page leaves it to the browser)
+    {{" ", true}, {0, 0x03}},
+    {{"Shift", false, false, true}, {}},
+    {{"Control", true}, {}},
+    {{"Dead"}, {}},
+    {{""}, {}},
 };
 
 TEST(WebKeys, BytesAsTheTerminalHostGivesThem) {
     for (const KeyCase& c : KEY_CASES) {
         const WebKey k{c.key.key, c.key.ctrl, c.key.alt, c.key.shift};
         EXPECT_EQ(web_key_bytes(k), c.bytes) << c.key.key;
-        EXPECT_EQ(web_key_kept(k), c.kept) << c.key.key;
     }
 }
 
@@ -93,6 +91,7 @@ const PointerCase POINTER_CASES[] = {
     {{WebPointer::Move, 0, 5000, 2000, 3}, true, 0, 639, 399},
     {{WebPointer::Move, 0, 20, 20, 0}, true, 0, 20, 20}, // no usable scale: 1
     {{WebPointer::Move, 0, NAN, INFINITY, NAN}, true, 0, 0, 0},
+    {{WebPointer::Leave, 0, 700, 30, 1}, true, MOUSE_AWAY, 639, 30}, // left the canvas
 };
 
 TEST(WebPointer, ReportsInScreenPixels) {

@@ -80,36 +80,28 @@ EM_ASYNC_JS(void, page_sleep, (int ms), {
 
 EM_JS(int, page_blink_ticks, (), { return Module.mk52.blinkTicks; });
 EM_JS(void, page_set_blink, (int on), { Module.mk52.setBlink(on !== 0); });
-EM_JS(void, page_put_pixels, (const uint32_t* pixels, int x, int y, int w, int h),
-      { Module.mk52.putPixels(HEAPU8.buffer, pixels, x, y, w, h); });
+EM_JS(void, page_put_pixels, (const uint32_t* pixels, int x, int y, int w, int h, int cursor),
+      { Module.mk52.putPixels(HEAPU8.buffer, pixels, x, y, w, h, cursor !== 0); });
 EM_JS(void, page_speaker, (int on, int hz), { Module.mk52.speaker(on !== 0, hz); });
 EM_JS(void, page_bell, (), { Module.mk52.bell(); });
 EM_JS(void, page_stdout, (const char* text, int length),
       { Module.mk52.stdout(UTF8ToString(text, length)); });
 EM_JS(void, page_state, (const char* state), { Module.mk52.setState(UTF8ToString(state)); });
 
-EM_ASYNC_JS(void, page_files_mount, (const char* dir), {
-    const path = UTF8ToString(dir);
-    FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
-    await new Promise((resolve) => FS.syncfs(true, (err) => {
-        if (err) console.warn('mk52: stored files not loaded', err);
-        resolve();
-    }));
-    Module.mk52.filesChanged();
-});
+// The stored files into the directory (the page's storage, one record a
+// file: page_storage.js).
+EM_ASYNC_JS(void, page_files_mount, (), { await Module.mk52.storage.open(); });
 
-EM_ASYNC_JS(void, page_files_store, (), {
-    await new Promise((resolve) => FS.syncfs(false, (err) => {
-        if (err) console.warn('mk52: files not stored', err);
-        resolve();
-    }));
-    Module.mk52.filesChanged();
-});
+// What the program changed in the files, stored; waits for the storage.
+EM_ASYNC_JS(void, page_files_store, (), { await Module.mk52.storage.commit(); });
+
+// The text screen as characters, row after row (for the screen reader and
+// the copy of X).
+EM_JS(void, page_screen_text, (const char* text), { Module.mk52.screenText(UTF8ToString(text)); });
 
 // clang-format on
 
-constexpr const char* FILES_DIR = "/mk52";
+constexpr const char* FILES_DIR = "/mk52"; // as page.FILES
 
 class WebHost final : public Host {
   public:
@@ -138,7 +130,10 @@ class WebHost final : public Host {
     bool deliver();
     void wait_page(int32_t timeout_ms);
 
+    static constexpr double RUN_TURN_MS = 10;
+
     double start_ = 0;
+    double last_turn_ = 0;
     WebScreen screen_;
     bool blink_timer_ = false;
     uint32_t stored_changes_ = 0;
@@ -150,6 +145,23 @@ bool files_open = false;
 int char_height() {
     const uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
     return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
+}
+
+// The screen's characters as UTF-8 text, 25 rows of 80 with a line feed
+// after each.
+void send_text(const uint8_t* cells) {
+    std::string text;
+    text.reserve(81 * 25 * 2);
+    std::string row(80, ' ');
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const uint8_t b = cells[(r * 80 + c) * 2];
+            row[c] = b < 0x20 ? ' ' : static_cast<char>(b); // the pictures 00h-1Fh: no text
+        }
+        text += cp866_to_utf8(row);
+        text += '\n';
+    }
+    page_screen_text(text.c_str());
 }
 
 void WebHost::present() {
@@ -166,7 +178,11 @@ void WebHost::present() {
     in.cursor_on = (ticks & 1) == 0;
     in.blink_on = (ticks & 2) == 0;
     const DirtyRect d = web_screen_render(screen_, in);
-    if (!d.empty()) page_put_pixels(screen_.pixels, d.x, d.y, d.width, d.height);
+    if (!d.empty()) {
+        // The text first: what the paint calls on the page read it.
+        send_text(in.cells);
+        page_put_pixels(screen_.pixels, d.x, d.y, d.width, d.height, in.cursor_visible ? 1 : 0);
+    }
     const bool blinks = web_screen_blinks(in);
     if (blinks != blink_timer_) {
         blink_timer_ = blinks;
@@ -219,16 +235,23 @@ void WebHost::wait_page(int32_t timeout_ms) {
 }
 
 void WebHost::wait_input(int32_t timeout_ms) {
-    // What the program wrote is stored before it reads its next key.
-    store_files();
-    present();
-    if (deliver()) return;
     if (timeout_ms == 0) {
-        // A look at the keyboard during a run: the page gets its turn.
+        // A look at the keyboard during a run. The page gets its turn (its
+        // events, a paint) once about every 10 ms of running, not at every
+        // look: each turn costs the run far more than the look itself.
+        const double now = emscripten_get_now();
+        if (now - last_turn_ < RUN_TURN_MS) return;
+        last_turn_ = now;
+        store_files();
+        present();
         page_yield();
         deliver();
         return;
     }
+    // What the program wrote is stored before it reads its next key.
+    store_files();
+    present();
+    if (deliver()) return;
     const uint32_t deadline = now_ms() + static_cast<uint32_t>(timeout_ms > 0 ? timeout_ms : 0);
     for (;;) {
         int32_t left = -1;
@@ -263,7 +286,7 @@ MachineConfig web_machine() {
 
 void web_files_open() {
     if (files_open) return;
-    page_files_mount(FILES_DIR);
+    page_files_mount();
     if (::chdir(FILES_DIR) == 0) files_open = true;
 }
 
@@ -284,7 +307,7 @@ void web_wait_switch_on() {
     static const std::string line =
         utf8_to_cp866("Калькулятор выключен. Клавиша или щелчок мышью включает его снова.");
     const DirtyRect d = web_screen_message(web_host.screen(), VGA_FONT, line.c_str(), 12);
-    page_put_pixels(web_host.screen().pixels, d.x, d.y, d.width, d.height);
+    page_put_pixels(web_host.screen().pixels, d.x, d.y, d.width, d.height, 0);
     page_set_blink(0);
     page_state("off");
     // Whatever was typed before the screen went off does not count.
@@ -303,8 +326,3 @@ void web_wait_switch_on() {
 }
 
 } // namespace mk52
-
-// The page asks, for each key, whether to keep it from the browser.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_key_kept_js(const char* key, int ctrl, int alt, int shift) {
-    return mk52::web_key_kept(mk52::WebKey{key, ctrl != 0, alt != 0, shift != 0}) ? 1 : 0;
-}

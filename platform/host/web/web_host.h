@@ -2,8 +2,8 @@
 // are drawn on the page's canvas, the page's key and pointer events become
 // console bytes and driver reports, the speaker is a square wave of the page's
 // audio, standard output goes to the text area under the canvas, and the
-// files live in the browser's storage (stored again whenever they changed,
-// before the next key is read).
+// files live in the browser's storage, one record each (what changed is
+// stored before the next key is read; a file's sync waits for the storage).
 //
 // Every blocking wait of the program is a wait of the page (the program is
 // suspended and resumed), so the page stays responsive and an idle program

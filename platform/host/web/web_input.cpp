@@ -112,14 +112,6 @@ std::vector<uint8_t> web_key_bytes(const WebKey& k) {
     return out;
 }
 
-bool web_key_kept(const WebKey& key) {
-    if (function_scan(key.key) != 0) return true;
-    if (web_key_bytes(key).empty()) return false;
-    // Ctrl with a character reaches the PC, and the browser's own use of it
-    // (copy, reload, ...) is left alone.
-    return !key.ctrl || single_codepoint(key.key) == 0;
-}
-
 bool web_mouse_report(const WebPointer& p, MouseReport& r) {
     const double scale = p.scale > 0 && std::isfinite(p.scale) ? p.scale : 1;
     auto pixel = [scale](double v, int size) {
@@ -131,6 +123,10 @@ bool web_mouse_report(const WebPointer& p, MouseReport& r) {
     r.y = pixel(p.y, SCREEN_HEIGHT_PX);
     r.conditions = 0;
     if (p.kind == WebPointer::Move) return true;
+    if (p.kind == WebPointer::Leave) {
+        r.conditions = MOUSE_AWAY;
+        return true;
+    }
     const bool press = p.kind == WebPointer::Press;
     switch (p.button) {
     case 0:

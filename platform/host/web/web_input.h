@@ -26,16 +26,12 @@ struct WebKey {
 // the code page lacks).
 std::vector<uint8_t> web_key_bytes(const WebKey& key);
 
-// Whether the page keeps the key from the browser (no help page, no focus
-// moving on): F1-F12 and every key the PC takes, but Ctrl with a character,
-// which the browser may use too (copy, reload).
-bool web_key_kept(const WebKey& key);
-
 // A pointer event on the canvas: where (in CSS pixels from the canvas's top
 // left corner, and how many CSS pixels one pixel of the screen takes), and
 // which button changed (MouseEvent.button: 0 left, 1 middle, 2 right).
+// Leave: the pointer left the canvas.
 struct WebPointer {
-    enum Kind : uint8_t { Move, Press, Release } kind = Move;
+    enum Kind : uint8_t { Move, Press, Release, Leave } kind = Move;
     int button = 0;
     double x = 0, y = 0;
     double scale = 1;

@@ -38,7 +38,8 @@ async function watchDisplay(page) {
       last = now;
     });
     window.keyAt = [];
-    window.addEventListener('keydown', (e) => window.keyAt.push(performance.now()), true);
+    // The event's own time: the page may answer inside its own earlier listener.
+    window.addEventListener('keydown', (e) => window.keyAt.push(e.timeStamp), true);
   });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/ppzu.h"
 #include "engine/program_image.h"
 #include "engine/random.h"
+#include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/shown_name.h"
 #include "tools/batch_run.h"
@@ -316,7 +317,7 @@ int build_command(Words& words, std::ostream& err) {
     if (!have_output) return wrong(words, "build: no program file given (-o FILE.MKC)");
 
     // The output is looked at first: the listing itself is never replaced.
-    if (output != "-" && listing != "-" && same_file(listing, output)) {
+    if (output != "-" && listing != "-" && file_same(listing.c_str(), output.c_str())) {
         err << PROGRAM << ": " << shown_name(output) << ": is the listing read: not replaced\n";
         return EXIT_CANNOT_CREATE;
     }

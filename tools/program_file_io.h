@@ -38,7 +38,4 @@ enum class TextRead { Read, TooLong, Failed };
 // cannot be read (anything but a regular file or "-" is refused unopened).
 TextRead read_listing_text(const std::string& path, std::string& text, std::string& error);
 
-// True when both name the same existing file (device and inode).
-bool same_file(const std::string& a, const std::string& b);
-
 } // namespace mk52

@@ -1,6 +1,7 @@
 #include "tools/prog_command.h"
 
 #include "engine/ppzu.h"
+#include "engine/program_file.h"
 #include "engine/program_image.h"
 #include "engine/random.h"
 #include "platform/file_names.h"
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -198,17 +198,15 @@ int16_t choice(Usage& usage, const std::string& option, const std::string& text,
     return 0;
 }
 
-bool read_program_or_say(const std::string& path, ProgramImage& image, std::ostream& err) {
-    std::string error;
-    if (read_program_image(path, image, error)) return true;
-    err << PROGRAM << ": " << shown_name(path) << ": " << error << "\n";
-    return false;
+// A file named on the command line as messages show it.
+std::string shown_path(const std::string& path) {
+    return path == "-" ? "<stdin>" : shown_name(path);
 }
 
 // A listing, program file or state as text, read in bounded pieces (see
 // read_listing_text): 0, or the status to end with, the reason told.
 int read_text(const std::string& path, std::string& text, std::ostream& err) {
-    const std::string shown = path == "-" ? "<stdin>" : shown_name(path);
+    const std::string shown = shown_path(path);
     std::string error;
     switch (read_listing_text(path, text, error)) {
     case TextRead::Read:
@@ -225,7 +223,7 @@ int read_text(const std::string& path, std::string& text, std::ostream& err) {
 
 // Every problem of a listing, and its warnings, as LISTING:LINE:COLUMN.
 void tell_listing(const std::string& path, const ListingRead& read, std::ostream& err) {
-    const std::string shown = path == "-" ? "<stdin>" : shown_name(path);
+    const std::string shown = shown_path(path);
     // A file that is no listing at all would bury the terminal in lines.
     constexpr std::size_t SHOWN_PROBLEMS = 20;
     for (std::size_t i = 0; i < read.problems.size() && i < SHOWN_PROBLEMS; ++i) {
@@ -238,28 +236,24 @@ void tell_listing(const std::string& path, const ListingRead& read, std::ostream
         err << shown << ":" << p.line << ":" << p.column << ": warning: " << p.message << "\n";
 }
 
-bool starts_as_program_file(const std::string& bytes) {
-    return bytes.size() >= MKC_HEADER_SIZE &&
-           std::memcmp(bytes.data(), MKC_HEADER, MKC_HEADER_SIZE) == 0;
-}
-
 // A program file, or a listing (told apart by the program file's header),
 // as program memory: 0, or the status to end with.
 int load_program(const std::string& path, ProgramImage& image, std::ostream& err) {
-    std::error_code ignored;
-    if (path != "-" && std::filesystem::is_directory(path, ignored))
-        return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT; // says what it is
     std::string text;
     if (const int status = read_text(path, text, err); status != 0) return status;
-    if (starts_as_program_file(text)) {
-        if (path != "-") return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT;
-        if (text.size() > static_cast<std::size_t>(MKC_MAX_FILE)) {
-            err << PROGRAM << ": <stdin>: not a program file (longer than 262 bytes)\n";
-            return EXIT_NO_INPUT;
-        }
-        std::memset(image.program, 0, sizeof image.program);
-        std::memcpy(image.program, text.data() + MKC_HEADER_SIZE, text.size() - MKC_HEADER_SIZE);
+    std::memset(image.program, 0, sizeof image.program);
+    switch (mkc_decode(reinterpret_cast<const uint8_t*>(text.data()),
+                       static_cast<int32_t>(text.size()), image.program, nullptr)) {
+    case MkcError::None:
         return 0;
+    case MkcError::TooLong:
+        err << PROGRAM << ": " << shown_path(path)
+            << ": not a program file (longer than 262 bytes)\n";
+        return EXIT_NO_INPUT;
+    case MkcError::NotProgram: // no program file header: a listing
+    case MkcError::PpzuImage:
+    case MkcError::File:
+        break;
     }
     const ListingRead read = read_listing(text);
     tell_listing(path, read, err);

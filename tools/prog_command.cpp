@@ -356,13 +356,7 @@ bool save_state_or_say(const std::string& path, const SavedState& state, std::os
     const std::string text = saved_state_json(state);
     const FileError e = file_save(path.c_str(), text.data(), static_cast<int32_t>(text.size()));
     if (e == FileError::None) return true;
-    const char* why = e == FileError::NotFound       ? "No such file or directory"
-                      : e == FileError::NoPermission ? "Permission denied"
-                      : e == FileError::NotRegular   ? "not a regular file"
-                      : e == FileError::NoSpace      ? "No space left on device"
-                      : e == FileError::BadName      ? "not a usable file name"
-                                                     : "cannot be written";
-    err << PROGRAM << ": " << path << ": " << why << "\n";
+    err << PROGRAM << ": " << shown_name(path) << ": " << write_error_text(e) << "\n";
     return false;
 }
 
@@ -457,7 +451,7 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
     // calculator creates its own.
     ppzu_reset();
     if (!o.ppzu_file.empty() && !ppzu_open(o.ppzu_file.c_str())) {
-        err << PROGRAM << ": " << o.ppzu_file
+        err << PROGRAM << ": " << shown_name(o.ppzu_file)
             << ": not a ППЗУ image (20005 bytes ending in MK52L), or it cannot be opened\n";
         return EXIT_NO_INPUT;
     }

@@ -41,18 +41,10 @@ char32_t next_character(const char*& p) {
     return c >= 0 ? static_cast<char32_t>(c) : 0x110000 + byte;
 }
 
-// Lower case of the Latin and Cyrillic letters (Ё and the other letters of
-// U+0400..U+040F included); every other character stays.
-char32_t folded(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 0x20;
-    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
-    return c;
-}
-
 bool same_ignoring_case(const char* a, const char* b) {
     while (*a != 0 && *b != 0)
-        if (folded(next_character(a)) != folded(next_character(b))) return false;
+        if (letter_upper_case(next_character(a)) != letter_upper_case(next_character(b)))
+            return false;
     return *a == 0 && *b == 0;
 }
 

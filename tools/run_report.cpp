@@ -5,7 +5,6 @@
 #include "tools/listing_write.h"
 #include "tools/saved_state.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace mk52 {

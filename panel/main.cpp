@@ -10,6 +10,7 @@
 #include "panel/key_script.h"
 #include "panel/panel_state.h"
 #include "panel/program_files.h"
+#include "platform/files.h"
 #include "platform/glyphs.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/pc.h"
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,8 +40,7 @@ constexpr std::size_t KEY_FILE_MAX = 1 << 20;
 constexpr uint32_t RUN_LOOKS_MAX = 7630;
 
 bool read_key_file(const std::string& path, std::string& text, std::string& problem) {
-    struct stat st {};
-    if (path != "-" && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (path != "-" && mk52::file_kind(path.c_str()) == mk52::FileKind::Directory) {
         problem = "a directory";
         return false;
     }

@@ -163,6 +163,10 @@ int run_key_script(const mk52::StartCommand& command, const mk52::CalcState* pro
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write fails with EFBIG, told as a full disk,
+    // instead of the signal ending the calculator with the user's work in
+    // it; the terminal's signal handling keeps it so while it runs.
+    std::signal(SIGXFSZ, SIG_IGN);
     const mk52::StartCommand command = mk52::parse_start_command(argc, argv);
     switch (command.action) {
     case mk52::StartAction::Help:

@@ -404,9 +404,7 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
             o.save_state_file = words.value(option);
         } else if (option == "--input") {
             const std::string v = words.value(option);
-            CalcState probe;
-            calc_clear(probe);
-            if (!type_number(probe, v))
+            if (!can_type_number(v))
                 return wrong(words, "--input: " + v +
                                         " is not a number to type (digits, one "
                                         "point, - before them)");

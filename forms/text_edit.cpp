@@ -3,6 +3,7 @@
 
 #include "forms/message.h"
 #include "input/keyboard.h"
+#include "platform/glyphs.h"
 #include "window/output.h"
 
 #include <cstring>
@@ -108,11 +109,10 @@ bool any_editable_filled(const TextEdit& e) {
 // letters were made upper case before, so F3 "тест" wrote "тест.MKC" while
 // "test" wrote "TEST.MKC"; now both alphabets are treated alike.
 int16_t upper_case(int16_t key) {
-    if (key >= 'a' && key <= 'z') return static_cast<int16_t>(key - 0x20);
-    if (key >= 0xA0 && key <= 0xAF) return static_cast<int16_t>(key - 0x20); // а..п
-    if (key >= 0xE0 && key <= 0xEF) return static_cast<int16_t>(key - 0x50); // р..я
-    if (key == 0xF1) return 0xF0;                                            // ё
-    return key;
+    if (key < 0 || key > 0xFF) return key;
+    const char32_t c = glyph_codepoint(static_cast<uint8_t>(key));
+    const char32_t upper = letter_upper_case(c);
+    return upper == c ? key : static_cast<int16_t>(glyph_byte(upper));
 }
 
 void type_char(TextEdit& e, int16_t key) {

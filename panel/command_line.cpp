@@ -18,16 +18,12 @@ std::string upper_case(const std::string& name) {
     std::size_t i = 0;
     while (i < name.size()) {
         std::size_t length = 1;
-        int32_t cp = utf8_decode(name.data() + i, name.size() - i, length);
+        const int32_t cp = utf8_decode(name.data() + i, name.size() - i, length);
         if (cp < 0) {
             out += name[i++];
             continue;
         }
-        if ((cp >= 'a' && cp <= 'z') || (cp >= 0x430 && cp <= 0x44F))
-            cp -= 0x20;
-        else if (cp == 0x451) // ё
-            cp = 0x401;
-        append_utf8(out, static_cast<char32_t>(cp));
+        append_utf8(out, letter_upper_case(static_cast<char32_t>(cp)));
         i += length;
     }
     return out;

@@ -10,6 +10,7 @@
 #include "panel/key_script.h"
 #include "panel/panel_state.h"
 #include "panel/program_files.h"
+#include "platform/files.h"
 #include "platform/glyphs.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/pc.h"
@@ -23,8 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,8 +40,7 @@ constexpr std::size_t KEY_FILE_MAX = 1 << 20;
 constexpr uint32_t RUN_LOOKS_MAX = 7630;
 
 bool read_key_file(const std::string& path, std::string& text, std::string& problem) {
-    struct stat st {};
-    if (path != "-" && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (path != "-" && mk52::file_kind(path.c_str()) == mk52::FileKind::Directory) {
         problem = "a directory";
         return false;
     }
@@ -165,6 +163,10 @@ int run_key_script(const mk52::StartCommand& command, const mk52::CalcState* pro
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write fails with EFBIG, told as a full disk,
+    // instead of the signal ending the calculator with the user's work in
+    // it; the terminal's signal handling keeps it so while it runs.
+    std::signal(SIGXFSZ, SIG_IGN);
     const mk52::StartCommand command = mk52::parse_start_command(argc, argv);
     switch (command.action) {
     case mk52::StartAction::Help:

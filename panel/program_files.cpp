@@ -4,14 +4,12 @@
 #include "engine/ppzu.h"
 #include "engine/program_file.h"
 #include "platform/file_names.h"
-#include "platform/file_save.h"
 #include "platform/files.h"
 #include "platform/glyphs.h"
 #include "window/output.h"
 #include "window/windows.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace mk52 {

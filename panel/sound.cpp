@@ -8,6 +8,15 @@
 
 namespace mk52 {
 
+namespace {
+
+// A tone's length as it is heard: never shorter than MIN_TONE_MS.
+int16_t heard_ms(int16_t duration_ms) {
+    return duration_ms < MIN_TONE_MS ? MIN_TONE_MS : duration_ms;
+}
+
+} // namespace
+
 void sound_tone(int16_t frequency_hz, int16_t duration_ms) {
     // A click still to come or sounding is heard whole before this tone, as
     // the two followed one another when the click held the key up.
@@ -17,7 +26,7 @@ void sound_tone(int16_t frequency_hz, int16_t duration_ms) {
     const bool sounding = frequency_hz > 0;
     uint8_t gate = 0;
     if (sounding) {
-        if (duration_ms < MIN_TONE_MS) duration_ms = MIN_TONE_MS;
+        duration_ms = heard_ms(duration_ms);
         uint32_t divisor = TIMER_CLOCK_HZ / static_cast<uint32_t>(frequency_hz);
         // Below about 19 Hz the divisor no longer fits the counter's 16 bits;
         // the lowest tone the timer can make stands in.
@@ -45,8 +54,7 @@ void wait_ms(int32_t duration_ms) {
 // 80 ms late. It sounds once the screen shows the key's effect, while the
 // next keys are read; keys during it share it.
 void key_click() {
-    // Lengthened to the shortest tone heard, as sound_tone would.
-    timed_tone(KEY_CLICK_HZ, KEY_CLICK_MS < MIN_TONE_MS ? MIN_TONE_MS : KEY_CLICK_MS);
+    timed_tone(KEY_CLICK_HZ, heard_ms(KEY_CLICK_MS));
 }
 
 void key_click_finish() {
@@ -61,8 +69,7 @@ void sound_refusal() {
     uint16_t tones[std::size(REFUSAL_TONES_HZ)];
     for (std::size_t i = 0; i < std::size(tones); ++i)
         tones[i] = static_cast<uint16_t>(REFUSAL_TONES_HZ[i]);
-    timed_tones(tones, static_cast<int>(std::size(tones)),
-                REFUSAL_TONE_MS < MIN_TONE_MS ? MIN_TONE_MS : REFUSAL_TONE_MS);
+    timed_tones(tones, static_cast<int>(std::size(tones)), heard_ms(REFUSAL_TONE_MS));
 }
 
 } // namespace mk52

@@ -1,5 +1,6 @@
 #include "platform/file_names.h"
 
+#include "platform/files.h"
 #include "platform/glyphs.h"
 #include "platform/pc_state.h"
 
@@ -41,18 +42,10 @@ char32_t next_character(const char*& p) {
     return c >= 0 ? static_cast<char32_t>(c) : 0x110000 + byte;
 }
 
-// Lower case of the Latin and Cyrillic letters (Ё and the other letters of
-// U+0400..U+040F included); every other character stays.
-char32_t folded(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 0x20;
-    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
-    return c;
-}
-
 bool same_ignoring_case(const char* a, const char* b) {
     while (*a != 0 && *b != 0)
-        if (folded(next_character(a)) != folded(next_character(b))) return false;
+        if (letter_upper_case(next_character(a)) != letter_upper_case(next_character(b)))
+            return false;
     return *a == 0 && *b == 0;
 }
 
@@ -60,25 +53,19 @@ bool same_ignoring_case(const char* a, const char* b) {
 
 namespace {
 
-bool is_directory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The entries of the directory dir ("" for the current one, else ending in
 // '/') whose names match part with letter case ignored and that are
 // directories (want_directory) or regular files: their count, the last in
 // match.
 int count_matches(const std::string& dir, const std::string& part, bool want_directory,
                   std::string& match) {
+    const FileKind wanted = want_directory ? FileKind::Directory : FileKind::Regular;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return 0;
     int count = 0;
     while (const dirent* e = ::readdir(d)) {
         if (!same_ignoring_case(e->d_name, part.c_str())) continue;
-        struct stat st;
-        if (::stat((dir + e->d_name).c_str(), &st) != 0) continue;
-        if (want_directory ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
+        if (file_kind((dir + e->d_name).c_str()) != wanted) continue;
         match = e->d_name;
         ++count;
     }
@@ -96,7 +83,8 @@ bool with_directories_found(const std::string& path, std::string& out) {
         while (start <= last) {
             const std::size_t end = path.find('/', start);
             std::string part = path.substr(start, end - start);
-            if (!part.empty() && part != "." && part != ".." && !is_directory(out + part)) {
+            if (!part.empty() && part != "." && part != ".." &&
+                file_kind((out + part).c_str()) != FileKind::Directory) {
                 std::string match;
                 if (count_matches(out, part, true, match) != 1) return false;
                 part = match;

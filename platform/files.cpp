@@ -214,13 +214,6 @@ int32_t file_write_at(FileHandle h, int32_t offset, const void* buffer, int32_t 
     return done;
 }
 
-bool file_sync(FileHandle h) {
-    if (!known(h)) return false;
-    if (io_calls().fsync(h) == 0) return true;
-    last_error = file_error_of(errno);
-    return false;
-}
-
 FileKind file_kind(const char* name) {
     struct stat st;
     if (name == nullptr) return FileKind::Unknown;

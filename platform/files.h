@@ -58,9 +58,6 @@ int32_t file_write(FileHandle h, const void* buffer, int32_t count);
 int32_t file_read_at(FileHandle h, int32_t offset, void* buffer, int32_t count);
 int32_t file_write_at(FileHandle h, int32_t offset, const void* buffer, int32_t count);
 
-// Puts what was written on the disk. False on failure.
-bool file_sync(FileHandle h);
-
 // What a name leads to, without opening it.
 enum class FileKind { Missing, Regular, Directory, Other, DanglingLink, Unknown };
 FileKind file_kind(const char* name);

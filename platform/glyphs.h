@@ -27,6 +27,11 @@ std::string glyph_utf8(uint8_t byte);
 // 20h; the space maps back to 20h (FFh is the no-break space, U+00A0).
 int glyph_byte(char32_t codepoint);
 
+// The capital of a Latin or Cyrillic letter (U+0400..U+045F, Ё among them);
+// any other character as it is. Names are upper-cased and compared by this
+// one rule wherever they are typed, shown or looked for.
+char32_t letter_upper_case(char32_t c);
+
 // UTF-8 of a run of bytes (a CP866 string).
 std::string cp866_to_utf8(const std::string& bytes);
 

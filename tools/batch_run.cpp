@@ -20,8 +20,6 @@ constexpr uint32_t SLICE_STEPS = 1u << 20;
 // executed.
 constexpr uint16_t RUN_LIMIT = 255;
 
-} // namespace
-
 CalcState batch_start_state(const RunSetup& setup) {
     CalcState s;
     calc_clear(s);
@@ -34,9 +32,10 @@ CalcState batch_start_state(const RunSetup& setup) {
     s.angle_mode = setup.angle_mode;
     s.ppzu_mode = setup.ppzu_mode;
     s.pc = setup.from;
-    s.run_limit = RUN_LIMIT;
     return s;
 }
+
+} // namespace
 
 RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
     random_reset();

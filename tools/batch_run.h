@@ -60,7 +60,4 @@ RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer = nullp
 RunOutcome batch_continue(const CalcState& start, uint64_t step_limit,
                           const StepObserver& observer = nullptr);
 
-// The state batch_run starts from.
-CalcState batch_start_state(const RunSetup& setup);
-
 } // namespace mk52

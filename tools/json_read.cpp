@@ -1,5 +1,7 @@
 #include "tools/json_read.h"
 
+#include "platform/glyphs.h"
+
 #include <charconv>
 #include <cstdint>
 
@@ -153,24 +155,6 @@ class Parser {
         return true;
     }
 
-    static void append_utf8(std::string& s, uint32_t c) {
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xC0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            s += static_cast<char>(0xE0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (c >> 18));
-            s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     bool string(std::string& out) {
         ++at_; // the opening quote
         out.clear();
@@ -217,7 +201,7 @@ class Parser {
                 } else if (v >= 0xDC00 && v < 0xE000) {
                     return fail("a bad \\u escape");
                 }
-                append_utf8(out, v);
+                append_utf8(out, static_cast<char32_t>(v));
                 break;
             }
             default:

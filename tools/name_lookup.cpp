@@ -1,6 +1,7 @@
 #include "tools/name_lookup.h"
 
 #include "engine/calc_state.h"
+#include "platform/glyphs.h"
 #include "tools/utf8_text.h"
 
 #include <algorithm>
@@ -79,9 +80,7 @@ constexpr char32_t PLAIN_FORMS[][2] = {
 };
 
 char32_t fold_letter(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - (U'a' - U'A');
-    if (c >= U'а' && c <= U'я') c -= U'а' - U'А';
-    if (c == U'ё') c = U'Ё';
+    c = letter_upper_case(c);
     for (const auto& pair : LOOK_ALIKES)
         if (c == pair[0]) return pair[1];
     for (const auto& pair : PLAIN_FORMS)

@@ -22,15 +22,19 @@ void key_code(CalcState& s, uint8_t code) {
 
 } // namespace
 
-bool type_number(CalcState& s, std::string_view number) {
-    const bool negative = !number.empty() && number[0] == '-';
-    if (negative) number.remove_prefix(1);
+bool can_type_number(std::string_view number) {
+    if (!number.empty() && number[0] == '-') number.remove_prefix(1);
     const bool has_digit =
         std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!has_digit || std::count(number.begin(), number.end(), '.') > 1 ||
-        !std::all_of(number.begin(), number.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
-        return false;
+    return has_digit && std::count(number.begin(), number.end(), '.') <= 1 &&
+           std::all_of(number.begin(), number.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+bool type_number(CalcState& s, std::string_view number) {
+    if (!can_type_number(number)) return false;
+    const bool negative = number[0] == '-';
+    if (negative) number.remove_prefix(1);
     for (char c : number)
         key_code(s, c == '.' ? 0x0A : static_cast<uint8_t>(c - '0'));
     if (negative) key_code(s, 0x0B);

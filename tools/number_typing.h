@@ -14,4 +14,7 @@ namespace mk52 {
 // ("12", "-0.5", ".25"). False, and the state unchanged, for anything else.
 bool type_number(CalcState& s, std::string_view number);
 
+// Whether type_number takes the number.
+bool can_type_number(std::string_view number);
+
 } // namespace mk52

@@ -1,8 +1,10 @@
 #include "tools/prog_command.h"
 
 #include "engine/ppzu.h"
+#include "engine/program_file.h"
 #include "engine/program_image.h"
 #include "engine/random.h"
+#include "platform/file_names.h"
 #include "platform/file_save.h"
 #include "platform/shown_name.h"
 #include "tools/batch_run.h"
@@ -19,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -197,17 +198,15 @@ int16_t choice(Usage& usage, const std::string& option, const std::string& text,
     return 0;
 }
 
-bool read_program_or_say(const std::string& path, ProgramImage& image, std::ostream& err) {
-    std::string error;
-    if (read_program_image(path, image, error)) return true;
-    err << PROGRAM << ": " << shown_name(path) << ": " << error << "\n";
-    return false;
+// A file named on the command line as messages show it.
+std::string shown_path(const std::string& path) {
+    return path == "-" ? "<stdin>" : shown_name(path);
 }
 
 // A listing, program file or state as text, read in bounded pieces (see
 // read_listing_text): 0, or the status to end with, the reason told.
 int read_text(const std::string& path, std::string& text, std::ostream& err) {
-    const std::string shown = path == "-" ? "<stdin>" : shown_name(path);
+    const std::string shown = shown_path(path);
     std::string error;
     switch (read_listing_text(path, text, error)) {
     case TextRead::Read:
@@ -224,7 +223,7 @@ int read_text(const std::string& path, std::string& text, std::ostream& err) {
 
 // Every problem of a listing, and its warnings, as LISTING:LINE:COLUMN.
 void tell_listing(const std::string& path, const ListingRead& read, std::ostream& err) {
-    const std::string shown = path == "-" ? "<stdin>" : shown_name(path);
+    const std::string shown = shown_path(path);
     // A file that is no listing at all would bury the terminal in lines.
     constexpr std::size_t SHOWN_PROBLEMS = 20;
     for (std::size_t i = 0; i < read.problems.size() && i < SHOWN_PROBLEMS; ++i) {
@@ -237,28 +236,24 @@ void tell_listing(const std::string& path, const ListingRead& read, std::ostream
         err << shown << ":" << p.line << ":" << p.column << ": warning: " << p.message << "\n";
 }
 
-bool starts_as_program_file(const std::string& bytes) {
-    return bytes.size() >= MKC_HEADER_SIZE &&
-           std::memcmp(bytes.data(), MKC_HEADER, MKC_HEADER_SIZE) == 0;
-}
-
 // A program file, or a listing (told apart by the program file's header),
 // as program memory: 0, or the status to end with.
 int load_program(const std::string& path, ProgramImage& image, std::ostream& err) {
-    std::error_code ignored;
-    if (path != "-" && std::filesystem::is_directory(path, ignored))
-        return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT; // says what it is
     std::string text;
     if (const int status = read_text(path, text, err); status != 0) return status;
-    if (starts_as_program_file(text)) {
-        if (path != "-") return read_program_or_say(path, image, err) ? 0 : EXIT_NO_INPUT;
-        if (text.size() > static_cast<std::size_t>(MKC_MAX_FILE)) {
-            err << PROGRAM << ": <stdin>: not a program file (longer than 262 bytes)\n";
-            return EXIT_NO_INPUT;
-        }
-        std::memset(image.program, 0, sizeof image.program);
-        std::memcpy(image.program, text.data() + MKC_HEADER_SIZE, text.size() - MKC_HEADER_SIZE);
+    std::memset(image.program, 0, sizeof image.program);
+    switch (mkc_decode(reinterpret_cast<const uint8_t*>(text.data()),
+                       static_cast<int32_t>(text.size()), image.program, nullptr)) {
+    case MkcError::None:
         return 0;
+    case MkcError::TooLong:
+        err << PROGRAM << ": " << shown_path(path)
+            << ": not a program file (longer than 262 bytes)\n";
+        return EXIT_NO_INPUT;
+    case MkcError::NotProgram: // no program file header: a listing
+    case MkcError::PpzuImage:
+    case MkcError::File:
+        break;
     }
     const ListingRead read = read_listing(text);
     tell_listing(path, read, err);
@@ -316,7 +311,7 @@ int build_command(Words& words, std::ostream& err) {
     if (!have_output) return wrong(words, "build: no program file given (-o FILE.MKC)");
 
     // The output is looked at first: the listing itself is never replaced.
-    if (output != "-" && listing != "-" && same_file(listing, output)) {
+    if (output != "-" && listing != "-" && file_same(listing.c_str(), output.c_str())) {
         err << PROGRAM << ": " << shown_name(output) << ": is the listing read: not replaced\n";
         return EXIT_CANNOT_CREATE;
     }
@@ -361,13 +356,7 @@ bool save_state_or_say(const std::string& path, const SavedState& state, std::os
     const std::string text = saved_state_json(state);
     const FileError e = file_save(path.c_str(), text.data(), static_cast<int32_t>(text.size()));
     if (e == FileError::None) return true;
-    const char* why = e == FileError::NotFound       ? "No such file or directory"
-                      : e == FileError::NoPermission ? "Permission denied"
-                      : e == FileError::NotRegular   ? "not a regular file"
-                      : e == FileError::NoSpace      ? "No space left on device"
-                      : e == FileError::BadName      ? "not a usable file name"
-                                                     : "cannot be written";
-    err << PROGRAM << ": " << path << ": " << why << "\n";
+    err << PROGRAM << ": " << shown_name(path) << ": " << write_error_text(e) << "\n";
     return false;
 }
 
@@ -415,9 +404,7 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
             o.save_state_file = words.value(option);
         } else if (option == "--input") {
             const std::string v = words.value(option);
-            CalcState probe;
-            calc_clear(probe);
-            if (!type_number(probe, v))
+            if (!can_type_number(v))
                 return wrong(words, "--input: " + v +
                                         " is not a number to type (digits, one "
                                         "point, - before them)");
@@ -462,7 +449,7 @@ int run_command(Words& words, std::ostream& out, std::ostream& err) {
     // calculator creates its own.
     ppzu_reset();
     if (!o.ppzu_file.empty() && !ppzu_open(o.ppzu_file.c_str())) {
-        err << PROGRAM << ": " << o.ppzu_file
+        err << PROGRAM << ": " << shown_name(o.ppzu_file)
             << ": not a ППЗУ image (20005 bytes ending in MK52L), or it cannot be opened\n";
         return EXIT_NO_INPUT;
     }

@@ -13,28 +13,6 @@ namespace mk52 {
 
 namespace {
 
-std::string file_error_text(FileError e, bool writing) {
-    switch (e) {
-    case FileError::NotFound:
-        return writing ? "no such directory" : "no such file";
-    case FileError::NoPermission:
-        return writing ? "no permission to write it" : "no permission to read it";
-    case FileError::NotRegular:
-        return "not a regular file (refused unopened)";
-    case FileError::NoSpace:
-        return "no room on the disk (or beyond the file size limit)";
-    case FileError::BadName:
-        return "not a file name the system takes";
-    case FileError::TooLong:
-        return "cannot be rewritten in place (over 1 MiB)";
-    case FileError::None:
-    case FileError::Exists:
-    case FileError::Failed:
-        break;
-    }
-    return writing ? "write error" : "read error";
-}
-
 bool write_all(int fd, const uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -48,24 +26,26 @@ bool write_all(int fd, const uint8_t* data, std::size_t size) {
 
 } // namespace
 
-bool read_program_image(const std::string& path, ProgramImage& image, std::string& error) {
-    std::memset(image.program, 0, sizeof image.program);
-    FileError e = FileError::None;
-    switch (mkc_read(path.c_str(), image.program, e)) {
-    case MkcError::None:
-        return true;
-    case MkcError::NotProgram:
-        error = "not a program file (no program file header)";
-        break;
-    case MkcError::TooLong:
-        error = "not a program file (longer than 262 bytes)";
-        break;
-    case MkcError::PpzuImage:
-    case MkcError::File:
-        error = file_error_text(e, false);
+std::string write_error_text(FileError e) {
+    switch (e) {
+    case FileError::NotFound:
+        return "no such directory";
+    case FileError::NoPermission:
+        return "no permission to write it";
+    case FileError::NotRegular:
+        return "not a regular file (refused unopened)";
+    case FileError::NoSpace:
+        return "no room on the disk (or beyond the file size limit)";
+    case FileError::BadName:
+        return "not a file name the system takes";
+    case FileError::TooLong:
+        return "cannot be rewritten in place (over 1 MiB)";
+    case FileError::None:
+    case FileError::Exists:
+    case FileError::Failed:
         break;
     }
-    return false;
+    return "write error";
 }
 
 bool write_program_image(const std::string& path, const ProgramImage& image, std::string& error) {
@@ -92,7 +72,7 @@ bool write_program_image(const std::string& path, const ProgramImage& image, std
     case MkcError::File:
         break;
     }
-    error = file_error_text(e, true);
+    error = write_error_text(e);
     return false;
 }
 
@@ -140,12 +120,6 @@ TextRead read_listing_text(const std::string& path, std::string& text, std::stri
     if (fd != 0) ::close(fd);
     if (result != TextRead::Read) text.clear();
     return result;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace mk52

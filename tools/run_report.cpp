@@ -5,7 +5,6 @@
 #include "tools/listing_write.h"
 #include "tools/saved_state.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace mk52 {
@@ -49,12 +48,7 @@ std::string register_text(int r) {
     return std::string("R") + register_name(r);
 }
 
-} // namespace
-
-const char* run_end_word(const RunOutcome& run) {
-    return end_word(run.end);
-}
-
+// What an error code means ("division by zero"); empty for another value.
 std::string step_error_text(int result) {
     switch (result) {
     case STEP_DIV_ZERO:
@@ -77,6 +71,12 @@ std::string step_error_text(int result) {
         break;
     }
     return "";
+}
+
+} // namespace
+
+const char* run_end_word(const RunOutcome& run) {
+    return end_word(run.end);
 }
 
 std::string run_end_text(const RunOutcome& run, NameSpelling spelling) {

@@ -33,9 +33,6 @@ std::string run_end_text(const RunOutcome& run, NameSpelling spelling);
 // The end as the JSON names it: "stop", "end", "error" or "limit".
 const char* run_end_word(const RunOutcome& run);
 
-// What an error code means ("division by zero"); empty for another value.
-std::string step_error_text(int result);
-
 // One line of a trace: the step's address, code and name (with the target
 // of a two-cell instruction), X Y Z T after it, each register it wrote with
 // its new value, for an indirect code the register it went through with its

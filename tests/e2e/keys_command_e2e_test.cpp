@@ -25,11 +25,13 @@ struct KeysCommand : testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // Runs mk52 with the arguments (shell words) in the test's directory.
-    Ran run(const std::string& arguments, const std::string& input = "") {
+    // Runs mk52 with the arguments (shell words) in the test's directory,
+    // after the shell commands in before.
+    Ran run(const std::string& arguments, const std::string& input = "",
+            const std::string& before = "true") {
         std::ofstream(dir + "/in.txt") << input;
-        const std::string shell =
-            "cd '" + dir + "' && '" + MK52_PROGRAM + "' " + arguments + " <in.txt 2>err.txt";
+        const std::string shell = "cd '" + dir + "' && " + before + " && '" + MK52_PROGRAM + "' " +
+                                  arguments + " <in.txt 2>err.txt";
         Ran r;
         FILE* out = popen(shell.c_str(), "r");
         if (out == nullptr) return r;
@@ -81,6 +83,15 @@ TEST_F(KeysCommand, StatusesAndMessages) {
         else
             EXPECT_NE(r.err, "") << c.arguments;
     }
+}
+
+// A file size limit fails a write as a full disk does (the calculator says
+// so and goes on), as it does in the terminal: it does not end the program.
+TEST_F(KeysCommand, AFileSizeLimitFailsTheWriteOnly) {
+    const Ran r = run("--keys '1 ; F3 X' --screen", "", "ulimit -f 0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Нет места на диске: X.MKC"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/X.MKC"));
 }
 
 // --screen: 25 lines of 80 cells a part, an empty line between; the display

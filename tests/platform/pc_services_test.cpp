@@ -42,6 +42,17 @@ TEST(Glyphs, ByteAndUtf8RoundTrip) {
     }
 }
 
+// The one rule by which names are upper-cased and compared: both
+// alphabets, Ё and the letters beside it, and nothing else.
+TEST(Glyphs, LetterUpperCase) {
+    const std::pair<char32_t, char32_t> cases[] = {
+        {U'a', U'A'}, {U'z', U'Z'}, {U'A', U'A'}, {U'а', U'А'}, {U'п', U'П'}, {U'р', U'Р'},
+        {U'я', U'Я'}, {U'ё', U'Ё'}, {U'ў', U'Ў'}, {U'Ё', U'Ё'}, {U'@', U'@'}, {U'[', U'['},
+        {U'`', U'`'}, {U'{', U'{'}, {U'÷', U'÷'}, {U'░', U'░'}, {U'ä', U'ä'}};
+    for (const auto& [c, upper] : cases)
+        EXPECT_EQ(letter_upper_case(c), upper) << static_cast<uint32_t>(c);
+}
+
 TEST(Machine, AdapterAnswers) {
     struct Case {
         Adapter adapter;

@@ -164,5 +164,17 @@ TEST_F(ProgFiles, AValueThatUnderflowsIsZero) {
     EXPECT_EQ(huge.status, EXIT_USAGE);
 }
 
+// Every file a run names may be a name from anywhere: shown escaped, and a
+// state that cannot be saved is told as a program file that cannot be.
+TEST_F(ProgFiles, ARunsFileNamesAreShownEscaped) {
+    write_text("P.MKC", program_file_bytes({0x50}));
+    const CommandResult state = run_prog({"run", "P.MKC", "--save-state", "no\x1b[2J/s.json"});
+    EXPECT_EQ(state.status, EXIT_CANNOT_CREATE);
+    EXPECT_EQ(state.err, "mk52-prog: no\\e[2J/s.json: no such directory\n");
+    const CommandResult ppzu = run_prog({"run", "P.MKC", "--ppzu", "no\a/P.MKL"});
+    EXPECT_EQ(ppzu.status, EXIT_NO_INPUT);
+    EXPECT_EQ(ppzu.err.rfind("mk52-prog: no\\x07/P.MKL: not a ППЗУ image", 0), 0u) << ppzu.err;
+}
+
 } // namespace
 } // namespace mk52::test

@@ -34,7 +34,6 @@ class StdoutQueue {
     bool pending() const { return !lines_.empty() || dropped_ > 0; }
     // The descriptor to poll for POLLOUT while pending(), or -1.
     int fd() const { return fd_; }
-    std::size_t queued_bytes() const { return bytes_; }
 
   private:
     void make_room();

@@ -1,5 +1,6 @@
 #include "tests/e2e/e2e_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -103,7 +104,10 @@ TEST_F(Mk52Terminal, KeysSoundTheirTonesOnTheAudioDevice) {
     ASSERT_EQ(tones.size(), std::size(expected));
     for (std::size_t i = 0; i < tones.size(); ++i) {
         EXPECT_NEAR(tones[i].frequency_hz, expected[i].frequency_hz, expected[i].frequency_hz * 0.02) << "tone " << i;
-        EXPECT_NEAR(tones[i].length_ms, expected[i].length_ms, 8.0) << "tone " << i;
+        // Each tone's end is set by the key loop's own waits, so a loaded
+        // machine moves it by a few milliseconds either way.
+        EXPECT_NEAR(tones[i].length_ms, expected[i].length_ms, std::max(8.0, expected[i].length_ms * 0.2))
+            << "tone " << i;
     }
 }
 

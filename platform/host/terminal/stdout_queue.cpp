@@ -44,7 +44,10 @@ void StdoutQueue::close() {
 void StdoutQueue::write(const char* text, std::size_t length) {
     if (fd_ < 0 || broken_) return;
     for (std::size_t i = 0; i < length; ++i) {
-        if (lines_.empty() || lines_.back().back() == '\n') lines_.emplace_back();
+        // The line already begun on the pipe is not added to: its rest
+        // waits in an entry of its own, which make_room can cut.
+        if (lines_.empty() || lines_.back().back() == '\n' || (lines_.size() == 1 && sent_ > 0))
+            lines_.emplace_back();
         lines_.back() += text[i];
         ++bytes_;
     }

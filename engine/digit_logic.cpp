@@ -88,6 +88,37 @@ Scaled scale(uint64_t m, int q, int s) {
     return {num / den, num % den, den};
 }
 
+// ten_digits for the values of the usual size, about 10^-10 to 10^9: the
+// scaling is one 64 by 64 bit product and a shift, with the remainder in
+// 64 bits, so nothing wider than a word is divided or compared. The digits
+// and the rounding are those of the general route below.
+bool ten_digits_by_shift(uint64_t m, int q, int e, uint64_t& digits, int& exponent) {
+    const int shift = -q; // 1..63
+    const U128 num = U128{m} * static_cast<uint64_t>(POWERS_OF_TEN[9 - e]);
+    uint64_t d = static_cast<uint64_t>(num >> shift);
+    const uint64_t rem = static_cast<uint64_t>(num) & ((uint64_t{1} << shift) - 1);
+    bool up = false;
+    if (d >= 10000000000u) {
+        // One digit too many: the last one joins the remainder, and the
+        // part dropped is (last + rem / 2^shift) / 10 against one half.
+        const uint64_t last = d % 10;
+        d /= 10;
+        ++e;
+        up = last > 5 || (last == 5 && (rem != 0 || (d & 1) != 0));
+    } else {
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        up = rem > half || (rem == half && (d & 1) != 0);
+    }
+    if (up) ++d;
+    if (d == 10000000000u) {
+        d = 1000000000u;
+        ++e;
+    }
+    digits = d;
+    exponent = e;
+    return true;
+}
+
 // The ten significant digits of |v| (finite, nonzero, normal) rounded as
 // the library's scientific conversion rounds them (to nearest, ties to
 // even), and the decimal exponent after rounding. False outside the range.
@@ -102,6 +133,8 @@ bool ten_digits(double v, uint64_t& digits, int& exponent) {
     // floor(k * log10(2)) for the smaller end; the exponent is it or one more.
     int e = ((q + 52) * 78913) >> 18;
     if (e < MIN_EXACT_EXPONENT || e + 1 > MAX_EXACT_EXPONENT) return false;
+    if (9 - e >= 0 && 9 - e <= 19 && q < 0 && q >= -63)
+        return ten_digits_by_shift(m, q, e, digits, exponent);
     // Scaled for the smaller exponent, |v| is quotient + remainder / divisor
     // with the quotient in [10^9, 10^11); for the larger one the last digit
     // moves into the remainder.

@@ -88,10 +88,45 @@ Scaled scale(uint64_t m, int q, int s) {
     return {num / den, num % den, den};
 }
 
+// ten_digits for the values of the usual size, about 10^-10 to 10^9: the
+// scaling is one 64 by 64 bit product and a shift, with the remainder in
+// 64 bits, so nothing wider than a word is divided or compared. The digits
+// and the rounding are those of the general route below.
+[[gnu::always_inline]] inline bool ten_digits_by_shift(uint64_t m, int q, int e, uint64_t& digits,
+                                                       int& exponent) {
+    const int shift = -q; // 1..63
+    const U128 num = U128{m} * static_cast<uint64_t>(POWERS_OF_TEN[9 - e]);
+    uint64_t d = static_cast<uint64_t>(num >> shift);
+    const uint64_t rem = static_cast<uint64_t>(num) & ((uint64_t{1} << shift) - 1);
+    bool up = false;
+    if (d >= 10000000000u) {
+        // One digit too many: the last one joins the remainder, and the
+        // part dropped is (last + rem / 2^shift) / 10 against one half.
+        const uint64_t last = d % 10;
+        d /= 10;
+        ++e;
+        up = last > 5 || (last == 5 && (rem != 0 || (d & 1) != 0));
+    } else {
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        up = rem > half || (rem == half && (d & 1) != 0);
+    }
+    if (up) ++d;
+    if (d == 10000000000u) {
+        d = 1000000000u;
+        ++e;
+    }
+    digits = d;
+    exponent = e;
+    return true;
+}
+
 // The ten significant digits of |v| (finite, nonzero, normal) rounded as
 // the library's scientific conversion rounds them (to nearest, ties to
 // even), and the decimal exponent after rounding. False outside the range.
-bool ten_digits(double v, uint64_t& digits, int& exponent) {
+bool ten_digits_scaled(uint64_t m, int q, int e, uint64_t& digits, int& exponent);
+
+// Inlined, as digit_logic works out both operands' digits at once.
+[[gnu::always_inline]] inline bool ten_digits(double v, uint64_t& digits, int& exponent) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits); // the browser build's library has no bit_cast
     bits &= ~(uint64_t{1} << 63);
@@ -102,6 +137,14 @@ bool ten_digits(double v, uint64_t& digits, int& exponent) {
     // floor(k * log10(2)) for the smaller end; the exponent is it or one more.
     int e = ((q + 52) * 78913) >> 18;
     if (e < MIN_EXACT_EXPONENT || e + 1 > MAX_EXACT_EXPONENT) return false;
+    if (9 - e >= 0 && 9 - e <= 19 && q < 0 && q >= -63)
+        return ten_digits_by_shift(m, q, e, digits, exponent);
+    return ten_digits_scaled(m, q, e, digits, exponent);
+}
+
+// ten_digits for the other values in range; out of line, as it is rare.
+[[gnu::noinline]] bool ten_digits_scaled(uint64_t m, int q, int e, uint64_t& digits,
+                                         int& exponent) {
     // Scaled for the smaller exponent, |v| is quotient + remainder / divisor
     // with the quotient in [10^9, 10^11); for the larger one the last digit
     // moves into the remainder.
@@ -150,7 +193,7 @@ constexpr PackedTable PACKED = make_packed_table();
 
 // The ten digits of d (below 10^10) as packed decimal, the first digit in
 // the top nibble of the forty bits.
-uint64_t packed_decimal(uint64_t d) {
+[[gnu::always_inline]] inline uint64_t packed_decimal(uint64_t d) {
     return uint64_t{PACKED.of[d / 100000000]} << 32 | uint64_t{PACKED.of[d / 10000 % 10000]} << 16 |
            uint64_t{PACKED.of[d % 10000]};
 }
@@ -160,7 +203,7 @@ uint64_t packed_decimal(uint64_t d) {
 // The digit text of a value written fixed-point, as packed decimal: its
 // cells (all digits) in count nibbles, the last cell in the lowest. False
 // for the other values, whose cells include the exponent's letter and sign.
-bool digit_word(double v, uint64_t& word, int& count) {
+[[gnu::always_inline]] inline bool digit_word(double v, uint64_t& word, int& count) {
 #if defined(__SIZEOF_INT128__)
     uint64_t d = 0;
     int e = 0;
@@ -168,6 +211,20 @@ bool digit_word(double v, uint64_t& word, int& count) {
         word = 0;
         count = 0;
         return true;
+    }
+    // Whole numbers below 10^10, the logic results among them, need neither
+    // scaling nor rounding: their digits are the number's own, and the text
+    // is "ddd." with all of them.
+    const double a = std::fabs(v);
+    if (a < 1e10) {
+        const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
+        if (static_cast<double>(whole) == a) {
+            const uint64_t packed = packed_decimal(whole); // never zero: a >= 1
+            const int digits = (67 - std::countl_zero(packed)) / 4;
+            word = packed & ((uint64_t{1} << (4 * (digits - 1))) - 1);
+            count = digits - 1;
+            return true;
+        }
     }
     if (!ten_digits(v, d, e) || e < -1 || e >= 10) return false;
     const uint64_t packed = packed_decimal(d);          // never zero: d >= 10^9

@@ -203,7 +203,7 @@ TEST(DigitLogic, IntegerRouteMatchesTheTextRoute) {
     std::mt19937_64 rng(20261225);
     for (int i = 0; i < 3000; ++i) {
         double v = 0;
-        switch (i % 4) {
+        switch (i % 6) {
         case 0: { // any bits
             const uint64_t bits = rng();
             std::memcpy(&v, &bits, sizeof v);
@@ -214,6 +214,13 @@ TEST(DigitLogic, IntegerRouteMatchesTheTextRoute) {
             break;
         case 2: // eleven or twelve digits: rounding at the tenth
             v = static_cast<double>(rng() % 1000000000000ull) / std::pow(10.0, rng() % 20);
+            break;
+        case 4: // whole numbers, as the logic codes give
+            v = static_cast<double>(rng() % (rng() % 2 ? 0x100000000ull : 100000000000ull));
+            break;
+        case 3: // eleven digits over a small power of two: exact ties at the tenth
+            v = static_cast<double>(rng() % 100000000000ull) /
+                static_cast<double>(1u << (rng() % 12));
             break;
         default: // a wide range of magnitudes
             v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 200) - 150);

@@ -8,10 +8,11 @@
 // run for a bounded number of steps three ways (single steps, sliced runs
 // whose budgets end anywhere, one whole run when it ends within the bound);
 // they must agree exactly, and the invariants the rest of the program relies
-// on must hold afterwards.
+// on must hold afterwards; the digit logic must match its text route.
 #include "engine/calc_run.h"
 #include "engine/calc_state.h"
 #include "engine/calc_step.h"
+#include "engine/digit_logic.h"
 #include "engine/ppzu.h"
 #include "engine/random.h"
 #include "platform/files.h"
@@ -342,6 +343,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(same_state(c.state, a.state));
         FUZZ_CHECK(c.output == a.output);
         if (store_open) FUZZ_CHECK(std::memcmp(c.image, a.image, PPZU_FILE_SIZE) == 0);
+    }
+
+    // calc_step and the run loops share the digit logic, so the comparisons
+    // above cannot catch a fault in it: its integer route is held to the
+    // text route on the values the input and the run left in X and Y.
+    const double pairs[][2] = {{start.x, start.y}, {a.state.x, a.state.y}, {start.y, a.state.x}};
+    for (const auto& p : pairs) {
+        for (LogicOp op : {LOGIC_OR, LOGIC_AND, LOGIC_XOR, LOGIC_INVERT}) {
+            const double fast = digit_logic(p[0], p[1], op);
+            const double text = digit_logic_text(p[0], p[1], op);
+            FUZZ_CHECK(std::memcmp(&fast, &text, sizeof fast) == 0);
+        }
     }
 
     if (store_open) rewind_world(true);

@@ -79,6 +79,11 @@ int32_t utf8_decode(const char* text, std::size_t size, std::size_t& length) {
     return static_cast<int32_t>(cp);
 }
 
+bool utf8_is_text(int32_t c, std::size_t length) {
+    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+    return c >= 0 && !overlong && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+}
+
 char32_t glyph_codepoint(uint8_t byte) {
     return GLYPHS[byte];
 }

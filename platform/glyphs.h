@@ -20,6 +20,11 @@ void append_utf8(std::string& out, char32_t codepoint);
 // off or cut short by the end) gives -1 with length 1.
 int32_t utf8_decode(const char* text, std::size_t size, std::size_t& length);
 
+// Whether what utf8_decode gave (code point c in length bytes) is a character
+// of text: not -1, nor an overlong form, a surrogate or past U+10FFFF, which
+// utf8_decode lets through.
+bool utf8_is_text(int32_t c, std::size_t length);
+
 // UTF-8 of one byte's glyph.
 std::string glyph_utf8(uint8_t byte);
 

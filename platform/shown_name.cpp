@@ -36,8 +36,9 @@ std::string shown_name(std::string_view text) {
         } else {
             std::size_t length = 0;
             const int32_t c = utf8_decode(text.data() + i, text.size() - i, length);
-            // C1 controls (U+0080..U+009F) act on some terminals too.
-            if (c < 0 || length == 0 || (c >= 0x80 && c < 0xA0)) {
+            // C1 controls (U+0080..U+009F) act on some terminals too, and an
+            // overlong form may spell any control at all.
+            if (!utf8_is_text(c, length) || c < 0xA0) {
                 append_hex(out, byte);
                 ++i;
             } else {

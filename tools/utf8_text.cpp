@@ -10,10 +10,7 @@ bool decode_utf8(std::string_view text, std::u32string& out, std::size_t& bad_at
     while (i < text.size()) {
         std::size_t n = 0;
         const int32_t c = utf8_decode(text.data() + i, text.size() - i, n);
-        // Besides broken sequences, overlong forms, surrogates and values
-        // past U+10FFFF are not text.
-        const bool overlong = (n == 3 && c < 0x800) || (n == 4 && c < 0x10000);
-        if (c < 0 || overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        if (!utf8_is_text(c, n)) {
             bad_at = i;
             return false;
         }

@@ -35,7 +35,9 @@ TEST_F(EmptyNames, NamesInMessagesAreShownEscaped) {
     };
     for (const Case& c :
          {Case{"ПРОБА.MKC", "ПРОБА.MKC"}, Case{"a\\b", "a\\\\b"}, Case{"\x7f\xff", "\\x7F\\xFF"},
-          Case{"\xc2\x9b", "\\xC2\\x9B"}, Case{"tab\there", "tab\\x09here"}})
+          Case{"\xc2\x9b", "\\xC2\\x9B"}, Case{"tab\there", "tab\\x09here"},
+          // an overlong form of a control character, and a surrogate
+          Case{"\xe0\x80\x85", "\\xE0\\x80\\x85"}, Case{"\xed\xa0\x80", "\\xED\\xA0\\x80"}})
         EXPECT_EQ(shown_name(c.raw), c.shown) << c.raw;
 }
 

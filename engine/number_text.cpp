@@ -99,4 +99,15 @@ int format_display_number(double v, char (&out)[NUMBER_TEXT_SIZE]) {
     return format_general10(v, DISPLAY_STYLE, out);
 }
 
+uint32_t display_hex_value(double x) {
+    // Beyond the 64-bit range the integer part is still exact in a double, so
+    // its low 32 bits are taken the same way as for smaller values instead of
+    // converting out of range: 2^63 + 2^40 + 5 shows 5, anything of 2^84 or
+    // more shows 0. fmod is exact.
+    const double two32 = 4294967296.0;
+    double low = std::fmod(std::trunc(x), two32);
+    if (low < 0) low += two32;
+    return static_cast<uint32_t>(low);
+}
+
 } // namespace mk52

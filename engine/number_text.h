@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace mk52 {
 
@@ -38,5 +39,9 @@ int format_general10(double v, const GeneralStyle& style, char (&out)[NUMBER_TEX
 // The two styles by name.
 int format_digit_text(double v, char (&out)[NUMBER_TEXT_SIZE]);
 int format_display_number(double v, char (&out)[NUMBER_TEXT_SIZE]);
+
+// The hexadecimal display's value: the low 32 bits of X truncated toward
+// zero (two's complement for negatives).
+uint32_t display_hex_value(double x);
 
 } // namespace mk52

@@ -68,23 +68,6 @@ void tell_failure(FileError e, bool writing) {
     stdout_write(store.name + ": " + failure_text(e, writing) + "\n");
 }
 
-bool image_is_whole(FileHandle h, std::string& reason) {
-    const int32_t length = file_length(h);
-    char trailer[5];
-    if (length >= 0 && length < PPZU_FILE_SIZE) {
-        reason = "файл короче 20005 байт";
-    } else if (length > PPZU_FILE_SIZE) {
-        reason = "файл длиннее 20005 байт";
-    } else if (length < 0 || file_read_at(h, PPZU_DATA_SIZE, trailer, 5) != 5) {
-        reason = "ошибка чтения";
-    } else if (std::memcmp(trailer, PPZU_TRAILER, 5) != 0) {
-        reason = "в конце файла нет метки MK52L";
-    } else {
-        return true;
-    }
-    return false;
-}
-
 // Creates the image when its name is free. False with the reason when it
 // could not be made; true also when another process made it meanwhile.
 bool create_image(const char* name, std::string& reason) {
@@ -119,7 +102,7 @@ bool open_image(const char* name) {
                                                   : "ошибка чтения";
             break;
         }
-        if (!image_is_whole(h, reason)) {
+        if (!ppzu_image_is_whole(h, reason)) {
             file_close(h);
             break;
         }
@@ -209,6 +192,23 @@ int32_t file_offset(const Range& r) {
 }
 
 } // namespace
+
+bool ppzu_image_is_whole(FileHandle h, std::string& reason) {
+    const int32_t length = file_length(h);
+    char trailer[5];
+    if (length >= 0 && length < PPZU_FILE_SIZE) {
+        reason = "файл короче 20005 байт";
+    } else if (length > PPZU_FILE_SIZE) {
+        reason = "файл длиннее 20005 байт";
+    } else if (length < 0 || file_read_at(h, PPZU_DATA_SIZE, trailer, 5) != 5) {
+        reason = "ошибка чтения";
+    } else if (std::memcmp(trailer, PPZU_TRAILER, 5) != 0) {
+        reason = "в конце файла нет метки MK52L";
+    } else {
+        return true;
+    }
+    return false;
+}
 
 bool ppzu_open(const char* name) {
     ppzu_close();

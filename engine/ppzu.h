@@ -51,6 +51,10 @@ void ppzu_reset();
 // The open image, or FILE_NONE.
 FileHandle ppzu_handle();
 
+// Whether the open file h is a whole image (its size and trailer); false with
+// the reason («файл короче 20005 байт», …) when it is not.
+bool ppzu_image_is_whole(FileHandle h, std::string& reason);
+
 // The bank switch: 0 bank 1, 2 bank 2 (any other value acts as bank 1).
 int16_t ppzu_bank();
 void ppzu_set_bank(int16_t bank);

@@ -43,10 +43,8 @@ bool is_ppzu_image(const char* path) {
     if (file_kind(path) != FileKind::Regular) return false;
     const FileHandle h = file_open(path, FILE_READ_ONLY);
     if (h == FILE_NONE) return false;
-    char trailer[5];
-    const bool image = file_length(h) == PPZU_FILE_SIZE &&
-                       file_read_at(h, PPZU_DATA_SIZE, trailer, 5) == 5 &&
-                       std::memcmp(trailer, PPZU_TRAILER, 5) == 0;
+    std::string not_whole;
+    const bool image = ppzu_image_is_whole(h, not_whole);
     file_close(h);
     return image;
 }

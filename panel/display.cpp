@@ -96,17 +96,6 @@ DisplayText programming_display(PanelState& p) {
 
 } // namespace
 
-uint32_t display_hex_value(double x) {
-    // Beyond the 64-bit range the integer part is still exact in a double, so
-    // its low 32 bits are taken the same way as for smaller values instead of
-    // converting out of range: 2^63 + 2^40 + 5 shows 5, anything of 2^84 or
-    // more shows 0. fmod is exact.
-    const double two32 = 4294967296.0;
-    double low = std::fmod(std::trunc(x), two32);
-    if (low < 0) low += two32;
-    return static_cast<uint32_t>(low);
-}
-
 DisplayText format_display(PanelState& p) {
     if (p.live_state.prog_mode == 0) {
         p.live_state.pc = 0;

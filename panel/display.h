@@ -29,10 +29,6 @@ struct DisplayText {
 // 0..255 and stores it back.
 DisplayText format_display(PanelState& p);
 
-// The hexadecimal display's value: the low 32 bits of X truncated toward
-// zero (two's complement for negatives).
-uint32_t display_hex_value(double x);
-
 // Switches, indicators and display up to date; leaves the face window active
 // with the pointer shown.
 void redraw_panel(PanelState& p);

@@ -11,8 +11,4 @@ namespace mk52 {
 
 std::string display_text(double x, bool hex);
 
-// The Шес position's value: the low 32 bits of X truncated toward zero
-// (two's complement for negatives), as the face computes it.
-uint32_t display_hex_digits(double x);
-
 } // namespace mk52

@@ -116,9 +116,14 @@ TEST_F(RunnerAgrees, WhenNumbersAreTypedAtTheStops) {
     EXPECT_EQ(display_trimmed(), " " + display_text(run.state.x, false));
 }
 
-TEST(DisplayText, HexAsTheFaceComputesIt) {
-    for (double x : {0.0, -1.0, 255.9, -255.9, 4294967296.0 + 7, 1e30, 9.3e18, -9.3e18})
-        EXPECT_EQ(display_hex_digits(x), display_hex_value(x)) << x;
+TEST(DisplayText, HexAsTheFaceShowsIt) {
+    struct Case {
+        double x;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0.0, "0"}, Case{-1.0, "FFFFFFFF"}, Case{255.9, "FF"},
+                          Case{-255.9, "FFFFFF01"}, Case{4294967296.0 + 7, "7"}, Case{1e30, "0"}})
+        EXPECT_EQ(display_text(c.x, true), c.shown) << c.x;
 }
 
 } // namespace

@@ -343,6 +343,33 @@ for (const [what, start] of Object.entries(PENDING)) {
   }
 }
 
+test('a save kept from a tab left unconfirmed does not replace a newer one another tab stored', async () => {
+  const browser = await web.launch();
+  try {
+    const a = await browser.newPage();
+    await a.addInitScript(slowWrites);
+    await a.goto('file://' + web.PAGE_FILE);
+    await web.waitFor(a, async () => (await web.state(a)) === 'on', 'tab A');
+    await web.waitDisplay(a, '0');
+    const b = await tab(browser);
+    await web.keys(a, ['B', 'F', 'E', '*', 'G', 'F', '\\', 'B']);
+    await web.waitDisplay(a, '0');
+    await a.evaluate(() => { window.slowStorage = 5000; });
+    await PENDING['F3 save'](a);
+    await web.waitFor(a, () => a.evaluate(() => Module.mk52.storage.pending() > 0), 'the save under way');
+    await a.close({ runBeforeUnload: false });
+    await web.keys(b, ['B', 'F', 'E', '+', 'G', 'F', '\\', 'B']);
+    await web.waitDisplay(b, '0');
+    await save(b, 'SLOW');
+    const newer = await b.evaluate(() => Array.from(Module.FS.readFile('/mk52/SLOW.MKC')));
+    const c = await tab(browser);
+    assert.deepEqual(await c.evaluate(() => Array.from(Module.FS.readFile('/mk52/SLOW.MKC'))), newer);
+    assert.equal(await c.evaluate(() => Object.keys(localStorage).length), 0, 'the kept save is done with');
+  } finally {
+    await browser.close();
+  }
+});
+
 // --- Dropped files: letter case, size; deleting; links ---
 
 async function drop(name, bytes) {

@@ -265,6 +265,111 @@ test('a save counts as done once the storage confirmed it; until then the page h
   }
 });
 
+// A storage whose writes take seconds to be done: each readwrite
+// transaction is kept open (by reads one after another) for
+// window.slowStorage ms, so its writes are not stored before then.
+function slowWrites() {
+  const open = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+    const t = open.call(this, names, mode, ...rest);
+    if (mode === 'readwrite' && window.slowStorage) {
+      const end = Date.now() + window.slowStorage;
+      const s = t.objectStore(Array.isArray(names) ? names[0] : names);
+      const next = () => { if (Date.now() < end) s.get('').onsuccess = next; };
+      next();
+    }
+    return t;
+  };
+}
+
+const LEAVE = {
+  reload: (p) => p.reload(),
+  'navigation away': (p) => p.goto('about:blank'),
+  'tab closed': (p) => p.close({ runBeforeUnload: false }),
+};
+const PENDING = {
+  'F3 save': async (p) => {
+    await web.keys(p, ['F3']);
+    await web.waitFor(p, () => p.evaluate(() => Module.mk52.textCursor), 'the name field');
+    await web.keys(p, Array.from('SLOW').concat(['Enter']));
+  },
+  '↑↓ write': (p) => web.keys(p, ['1', '0', '0', '0', '0', '0', '0', '2', 'A', 'T', '|']),
+};
+for (const [what, start] of Object.entries(PENDING)) {
+  for (const [how, leave] of Object.entries(LEAVE)) {
+    test(`${what} still unconfirmed on ${how}: the page opened again has it`, async () => {
+      const browser = await web.launch();
+      try {
+        let p = browser.pages()[0];
+        await p.addInitScript(slowWrites);
+        await p.goto('file://' + web.PAGE_FILE);
+        await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the calculator switched on');
+        await web.waitDisplay(p, '0');
+        await web.keys(p, ['B', 'F', 'E', '*', 'G', 'F', '\\', 'B']); // × С/П: 12 50
+        await web.waitDisplay(p, '0');
+        await p.evaluate(() => { window.slowStorage = 5000; });
+        await start(p);
+        await web.waitFor(p, () => p.evaluate(() => Module.mk52.storage.pending() > 0), 'the write under way');
+        await p.waitForTimeout(200);
+        assert.ok(await p.evaluate(() => Module.mk52.storage.pending() > 0), 'still unconfirmed as the page goes');
+        // The bytes the tab has now: the save's scratch copy, or the image.
+        const bytes = await p.evaluate(() => {
+          const name = Module.FS.readdir('/mk52').find((n) => /^SLOW\.MKC/.test(n)) || 'PPZU.MKL';
+          return Array.from(Module.FS.readFile('/mk52/' + name));
+        });
+        await leave(p);
+        if (p.isClosed()) p = await browser.newPage();
+        await p.goto('file://' + web.PAGE_FILE);
+        await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the page opened again');
+        if (what === 'F3 save') {
+          assert.deepEqual(await names(p), ['SLOW.MKC']);
+          assert.deepEqual(await p.evaluate(() => Array.from(Module.FS.readFile('/mk52/SLOW.MKC'))), bytes);
+        } else {
+          const image = await p.evaluate(() => Array.from(Module.FS.readFile('/mk52/PPZU.MKL')));
+          assert.deepEqual(image.slice(0, 3), [0x12, 0x50, 0x00]);
+          assert.deepEqual(image, bytes);
+        }
+        // Stored for good: a further opening has it too.
+        await p.reload();
+        await web.waitFor(p, async () => (await web.state(p)) === 'on', 'the page opened once more');
+        const again = await p.evaluate(() => Module.FS.readdir('/mk52').filter((n) => n !== '.' && n !== '..'));
+        assert.ok(again.includes(what === 'F3 save' ? 'SLOW.MKC' : 'PPZU.MKL'));
+        assert.equal(await p.evaluate(() => Object.keys(localStorage).length), 0, 'nothing left to store');
+        assert.deepEqual(p.errors || [], []);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+}
+
+test('a save kept from a tab left unconfirmed does not replace a newer one another tab stored', async () => {
+  const browser = await web.launch();
+  try {
+    const a = await browser.newPage();
+    await a.addInitScript(slowWrites);
+    await a.goto('file://' + web.PAGE_FILE);
+    await web.waitFor(a, async () => (await web.state(a)) === 'on', 'tab A');
+    await web.waitDisplay(a, '0');
+    const b = await tab(browser);
+    await web.keys(a, ['B', 'F', 'E', '*', 'G', 'F', '\\', 'B']);
+    await web.waitDisplay(a, '0');
+    await a.evaluate(() => { window.slowStorage = 5000; });
+    await PENDING['F3 save'](a);
+    await web.waitFor(a, () => a.evaluate(() => Module.mk52.storage.pending() > 0), 'the save under way');
+    await a.close({ runBeforeUnload: false });
+    await web.keys(b, ['B', 'F', 'E', '+', 'G', 'F', '\\', 'B']);
+    await web.waitDisplay(b, '0');
+    await save(b, 'SLOW');
+    const newer = await b.evaluate(() => Array.from(Module.FS.readFile('/mk52/SLOW.MKC')));
+    const c = await tab(browser);
+    assert.deepEqual(await c.evaluate(() => Array.from(Module.FS.readFile('/mk52/SLOW.MKC'))), newer);
+    assert.equal(await c.evaluate(() => Object.keys(localStorage).length), 0, 'the kept save is done with');
+  } finally {
+    await browser.close();
+  }
+});
+
 // --- Dropped files: letter case, size; deleting; links ---
 
 async function drop(name, bytes) {

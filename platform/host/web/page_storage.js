@@ -16,6 +16,7 @@
   let db = null;
   let reason = "";          // why nothing is stored ("" while storage works)
   const stored = new Map(); // name -> the bytes storage holds, as this tab knows them
+  const storedAt = new Map(); // name -> when its record was written (ms), as read at opening
   const unsaved = new Set(); // names whose last write failed
   let pending = 0;
   const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("mk52-files") : null;
@@ -97,7 +98,11 @@
       s.openCursor().onsuccess = (e) => {
         const c = e.target.result;
         if (!c) return;
-        if (isFileRecord(c.key, c.value)) found.set(c.key.slice(page.FILES.length + 1), new Uint8Array(c.value.contents));
+        if (isFileRecord(c.key, c.value)) {
+          const name = c.key.slice(page.FILES.length + 1);
+          found.set(name, new Uint8Array(c.value.contents));
+          storedAt.set(name, c.value.timestamp instanceof Date ? c.value.timestamp.getTime() : 0);
+        }
         c.continue();
       };
       return found;
@@ -223,6 +228,7 @@
         FS().writeFile(pathOf(name), bytes);
         stored.set(name, bytes);
       }
+      await replay();
     } catch (e) {
       db = null;
       reason = describe(e);
@@ -257,8 +263,98 @@
     e.preventDefault();
     e.returnValue = "";
   });
-  // Whatever this tab changed and has not stored yet goes now.
-  window.addEventListener("pagehide", () => { if (window.Module && window.Module.FS) commit(); });
+  // A write still unconfirmed when the page goes is lost with the page:
+  // Chromium drops the IndexedDB transactions still open on reload, on
+  // navigation and on closing, and also those begun in pagehide. So pagehide
+  // keeps what this tab has not stored yet in localStorage, which is written
+  // at once, under a key of this tab's own; the next opening of the page
+  // stores it, unless the storage got a newer copy of a file meanwhile.
+  const JOURNAL = "mk52-unstored-";
+  const journalKey = JOURNAL + Math.random().toString(36).slice(2, 10);
+
+  function encode(bytes) {
+    let s = "";
+    for (let i = 0; i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
+    return btoa(s);
+  }
+  function decode(text) { return Uint8Array.from(atob(text), (c) => c.charCodeAt(0)); }
+
+  // The files whose bytes storage has not confirmed: name -> { bytes, old }
+  // (bytes null for a deleted file; old, for the ППЗУ image, what storage
+  // held, so that only this tab's bytes are patched in). A save's scratch
+  // copy NAME.tmp-XXXXXXXX holds NAME's bytes.
+  function unstored() {
+    const files = {};
+    const names = localNames();
+    const scratch = [];
+    for (const name of names) {
+      const m = /^(.*)\.tmp-[0-9A-Za-z]+$/.exec(name);
+      if (m) {
+        scratch.push([m[1], name]);
+        continue;
+      }
+      const bytes = FS().readFile(pathOf(name));
+      const old = stored.get(name);
+      if (unsaved.has(name) || (old && same(old, bytes))) continue; // stored, or its failure already told
+      files[name] = { bytes: encode(bytes) };
+      if (old && name === "PPZU.MKL" && old.length === bytes.length) files[name].old = encode(old);
+    }
+    for (const [name, path] of scratch) files[name] = { bytes: encode(FS().readFile(pathOf(path))) };
+    for (const name of stored.keys()) if (!names.includes(name) && !(name in files)) files[name] = { bytes: null };
+    return files;
+  }
+
+  function keep() {
+    try {
+      if (!db || !window.Module || !window.Module.FS) return;
+      const files = unstored();
+      if (Object.keys(files).length === 0) localStorage.removeItem(journalKey);
+      else localStorage.setItem(journalKey, JSON.stringify({ time: Date.now(), files: files }));
+    } catch (e) { /* no localStorage, or full: nothing more can be done as the page goes */ }
+  }
+
+  // What earlier visits kept as they went, stored now; each key removed
+  // once all of its files are stored.
+  async function replay() {
+    const keys = [];
+    try {
+      for (let i = 0; i < localStorage.length; i++)
+        if (localStorage.key(i).startsWith(JOURNAL)) keys.push(localStorage.key(i));
+    } catch (e) {
+      return; // no localStorage: nothing was kept there
+    }
+    for (const key of keys) {
+      let entry = null;
+      try { entry = JSON.parse(localStorage.getItem(key)); } catch (e) { entry = null; }
+      let ok = true;
+      const files = entry && typeof entry.time === "number" && entry.files ? entry.files : {};
+      for (const name of Object.keys(files)) {
+        const f = files[name];
+        if (name.includes("/") || name === "" || (storedAt.get(name) || 0) > entry.time) continue;
+        try {
+          if (f.bytes === null) {
+            if (!stored.has(name)) continue;
+            try { FS().unlink(pathOf(name)); } catch (e) { /* not here */ }
+            ok = (await remove(name)) && ok;
+            continue;
+          }
+          const now = decode(f.bytes);
+          const old = typeof f.old === "string" ? decode(f.old) : null;
+          FS().writeFile(pathOf(name), now);
+          ok = (await (old && old.length === now.length ? patch(name, old, now) : put(name, now))) && ok;
+        } catch (e) { /* a malformed entry: skipped, and its key removed with the rest */ }
+      }
+      if (ok) localStorage.removeItem(key);
+    }
+  }
+
+  window.addEventListener("pagehide", keep);
+  // Back from the back-forward cache: this tab goes on storing its files.
+  window.addEventListener("pageshow", (e) => {
+    if (!e.persisted) return;
+    try { localStorage.removeItem(journalKey); } catch (err) { /* no localStorage */ }
+    if (db) commit();
+  });
 
   page.storage = {
     open: open,

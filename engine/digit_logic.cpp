@@ -88,6 +88,18 @@ Scaled scale(uint64_t m, int q, int s) {
     return {num / den, num % den, den};
 }
 
+// The rounded digits d (10^10 when rounding carried into an eleventh digit)
+// and their exponent e, as ten_digits gives them.
+[[gnu::always_inline]] inline bool give_digits(uint64_t d, int e, uint64_t& digits, int& exponent) {
+    if (d == 10000000000u) {
+        d = 1000000000u;
+        ++e;
+    }
+    digits = d;
+    exponent = e;
+    return true;
+}
+
 // ten_digits for the values of the usual size, about 10^-10 to 10^9: the
 // scaling is one 64 by 64 bit product and a shift, with the remainder in
 // 64 bits, so nothing wider than a word is divided or compared. The digits
@@ -111,13 +123,7 @@ Scaled scale(uint64_t m, int q, int s) {
         up = rem > half || (rem == half && (d & 1) != 0);
     }
     if (up) ++d;
-    if (d == 10000000000u) {
-        d = 1000000000u;
-        ++e;
-    }
-    digits = d;
-    exponent = e;
-    return true;
+    return give_digits(d, e, digits, exponent);
 }
 
 // The ten significant digits of |v| (finite, nonzero, normal) rounded as
@@ -159,13 +165,7 @@ bool ten_digits_scaled(uint64_t m, int q, int e, uint64_t& digits, int& exponent
     uint64_t d = static_cast<uint64_t>(r.quotient);
     const U128 twice = r.remainder * 2;
     if (twice > r.divisor || (twice == r.divisor && (d & 1) != 0)) ++d;
-    if (d == 10000000000u) {
-        d = 1000000000u;
-        ++e;
-    }
-    digits = d;
-    exponent = e;
-    return true;
+    return give_digits(d, e, digits, exponent);
 }
 
 #endif

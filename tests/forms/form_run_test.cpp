@@ -267,7 +267,7 @@ const char* g_help_seen = nullptr;
 void see_help(Form*) { g_help_seen = keyboard_state().help_context; }
 
 TEST_F(Fixture, HelpContextOnlyWhileTheFieldIsVisited) {
-    keyboard_state().help_context = "outer";
+    key_set_help_context("outer");
     char buffer[] = "   ";
     ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", nullptr, nullptr, "field help", -1, -1, -1,
                         FIELD_TEXT, nullptr, see_help, nullptr),

@@ -111,7 +111,7 @@ void count_idle() {
 
 TEST_F(Keyboard, IdleHookRunsWhileWaiting) {
     idle_calls = 0;
-    keyboard_state().idle_hook = count_idle;
+    key_set_idle_hook(count_idle);
     host.pause(100);
     host.type("k");
     EXPECT_EQ(key_read(), 'k');
@@ -125,7 +125,7 @@ KeyCode filter(KeyCode k) {
 }
 
 TEST_F(Keyboard, FilterHookReplacesOrSwallowsKeys) {
-    keyboard_state().key_filter_hook = filter;
+    key_set_filter_hook(filter);
     host.type("acd");
     EXPECT_EQ(key_read(), 'b');
     EXPECT_EQ(key_read(), 'd');
@@ -148,8 +148,8 @@ TEST_F(Keyboard, HelpKeyNeedsBothHandlerAndContext) {
     for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(testing::Message() << c.handler << c.context);
         help_calls = 0;
-        keyboard_state().help_handler = c.handler ? help : nullptr;
-        keyboard_state().help_context = c.context ? "help text" : nullptr;
+        key_set_help_handler(c.handler ? help : nullptr);
+        key_set_help_context(c.context ? "help text" : nullptr);
         host.type_key(KEY_F1);
         EXPECT_EQ(key_read(), KEY_F1);
         EXPECT_EQ(help_calls, 0);
@@ -158,8 +158,8 @@ TEST_F(Keyboard, HelpKeyNeedsBothHandlerAndContext) {
 
 TEST_F(Keyboard, HelpKeyRunsTheHandlerAndRestoresTheCursor) {
     help_calls = 0;
-    keyboard_state().help_handler = help;
-    keyboard_state().help_context = "help text";
+    key_set_help_handler(help);
+    key_set_help_context("help text");
     win_goto(3, 4);
     host.type_key(KEY_F1);
     host.type_key(KEY_F1);
@@ -204,7 +204,7 @@ TEST_F(Keyboard, BindingsDefaults) {
                               b.decimal_point, b.currency_symbol};
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i)
         EXPECT_EQ(actual[i], expected[i]) << i;
-    EXPECT_EQ(window_move_end(), 316);
+    EXPECT_EQ(key_window_move_end(), 316);
 }
 
 } // namespace

@@ -70,6 +70,19 @@ TEST_F(Keyboard, PendingQueueHoldsNinetyNineInPushOrderBeforeTypedKeys) {
     EXPECT_EQ(keyboard_state().pending_count, 0);
 }
 
+TEST_F(Keyboard, KeyPushedInFrontIsReadBeforeTheWaitingOnes) {
+    host.type("z");
+    key_push('a');
+    key_push('b');
+    ASSERT_EQ(key_push_front(KEY_F5), 0);
+    for (KeyCode expected : {KEY_F5, KeyCode{'a'}, KeyCode{'b'}, KeyCode{'z'}})
+        EXPECT_EQ(key_read(), expected);
+    for (int i = 0; i < PENDING_KEYS_MAX; ++i)
+        ASSERT_EQ(key_push('x'), 0);
+    EXPECT_EQ(key_push_front('y'), -1); // lost, as a full queue loses a pushed key
+    EXPECT_EQ(key_read(), 'x');
+}
+
 TEST_F(Keyboard, PushedCodesKeepOnlyTheirLowByteAndBitEight) {
     struct Case {
         KeyCode pushed, read;
@@ -190,6 +203,18 @@ TEST_F(Keyboard, WindowMoveKeyIsConsumedByAFixedWindow) {
     EXPECT_EQ(host.screen_text(), before);
     EXPECT_EQ(win_record(w)->left, 10);
     EXPECT_EQ(keyboard_state().in_window_move, 0);
+}
+
+TEST_F(Keyboard, HeldWindowMoveKeyIsAnOrdinaryKey) {
+    WindowHandle w = win_open(5, 10, 10, 30, "Fixed", WF_FRAMED | WF_VISIBLE | WF_FIXED, 0, 0);
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(key_hold_window_move(1), 0);
+    host.type_key(KEY_F2);
+    EXPECT_EQ(key_read(), KEY_F2);
+    EXPECT_EQ(key_hold_window_move(0), 1);
+    host.type_key(KEY_F2);
+    host.type("q");
+    EXPECT_EQ(key_read(), 'q'); // taken by the move again
 }
 
 TEST_F(Keyboard, BindingsDefaults) {

@@ -162,12 +162,11 @@ void type_char(TextEdit& e, int16_t key) {
             buf[q] = buf[q - 1];
         }
         buf[e.cursor] = static_cast<char>(key);
-        OutputState& out = output_state();
-        out.cursor_follow = 0;
+        win_set_cursor_follow(0);
         for (int q = e.cursor; q <= end; ++q) {
             echo_at(e, q);
         }
-        out.cursor_follow = 1;
+        win_set_cursor_follow(1);
         e.cursor = end > e.cursor ? e.cursor + 1 : next_editable(e, e.cursor);
     } else {
         buf[e.cursor] = static_cast<char>(key);

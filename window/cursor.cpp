@@ -40,8 +40,14 @@ void normalise_cursor(Window& w) {
 
 } // namespace
 
-OutputState& output_state() {
+const OutputState& output_state() {
     return output;
+}
+OutputState& win_output() {
+    return output;
+}
+void win_set_cursor_follow(int16_t follow) {
+    output.cursor_follow = follow;
 }
 
 void output_reset() {

@@ -18,7 +18,7 @@ void remove_from_list(WindowHandle handle) {
 }
 
 void copy_cursor_to_screen(const Window& w) {
-    OutputState& o = output_state();
+    OutputState& o = win_output();
     o.screen_row = w.cursor_row;
     o.screen_col = w.cursor_col;
 }

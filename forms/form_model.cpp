@@ -1,6 +1,7 @@
 // Forms and fields: creation, text setup, showing and freeing.
 #include "forms/form.h"
 
+#include "forms/internal.h"
 #include "forms/numeric.h"
 #include "window/output.h"
 #include "window/windows.h"
@@ -63,7 +64,11 @@ int16_t text_setup(FormField* f) {
 
 } // namespace
 
-FormsState& forms_state() { return g_forms; }
+const FormsState& forms_state() { return g_forms; }
+FormsState& forms_own_state() { return g_forms; }
+
+void forms_set_user_level(int16_t level) { g_forms.user_level = level; }
+void forms_set_insert_mode(int16_t insert) { g_forms.insert_mode = insert; }
 
 void forms_reset() {
     if (g_forms.current_form != nullptr) {

@@ -292,8 +292,7 @@ int16_t text_field_edit(Form* /*form*/, FormField* f, int16_t hint) {
             delete_at_cursor(e);
         } else if (key == kb.insert_toggle) {
             e.first_key = false;
-            FormsState& st = forms_state();
-            st.insert_mode = st.insert_mode ? 0 : 1;
+            forms_set_insert_mode(forms_state().insert_mode ? 0 : 1);
         } else if (key < 32 || key > 255) {
             beep();
         } else {

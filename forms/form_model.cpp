@@ -65,10 +65,16 @@ int16_t text_setup(FormField* f) {
 } // namespace
 
 const FormsState& forms_state() { return g_forms; }
-FormsState& forms_own_state() { return g_forms; }
+FormsState& forms_own_state() {
+    return g_forms;
+}
 
-void forms_set_user_level(int16_t level) { g_forms.user_level = level; }
-void forms_set_insert_mode(int16_t insert) { g_forms.insert_mode = insert; }
+void forms_set_user_level(int16_t level) {
+    g_forms.user_level = level;
+}
+void forms_set_insert_mode(int16_t insert) {
+    g_forms.insert_mode = insert;
+}
 
 void forms_reset() {
     if (g_forms.current_form != nullptr) {
@@ -231,7 +237,7 @@ void field_print_span(const FormField* f, int16_t offset, int16_t attr) {
     const std::size_t length = std::strlen(f->buffer);
     const OutputState& out = output_state();
     if (win_is_open(f->window)) {
-        Window* w = win_record(f->window);
+        const Window* w = win_record(f->window);
         const int16_t keep_row = w->cursor_row;
         const int16_t keep_col = w->cursor_col;
         win_set_cursor(f->window, f->row, f->column);

@@ -8,8 +8,9 @@
 
 namespace mk52 {
 
-// The output state, to change.
+// The output state and the window table, to change.
 OutputState& win_output();
+WindowTable& win_own_table();
 
 // Frees a closed slot's buffer and title and clears the record.
 void win_free_slot(WindowHandle handle);

@@ -7,7 +7,7 @@ namespace mk52 {
 
 int16_t win_putc_in(WindowHandle handle, uint8_t ch, int16_t attr) {
     if (!win_is_open(handle)) return -1;
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     Window& w = t.windows[handle];
     win_normalise_cursor(handle);
 
@@ -142,7 +142,7 @@ void win_print_in_attr(WindowHandle handle, int16_t row, int16_t col, const char
 void win_clear(WindowHandle handle, int16_t attr) {
     if (!win_is_open(handle)) return;
     const WindowTable& t = win_table();
-    Window& w = win_table().windows[handle];
+    Window& w = win_own_table().windows[handle];
     if (attr == -1) attr = w.fill_attr;
     int32_t cells = static_cast<int32_t>(w.rows) * w.cols;
     for (int32_t i = 0; i < cells; ++i) {
@@ -161,7 +161,7 @@ void win_clear(WindowHandle handle, int16_t attr) {
 int16_t win_paint_attr(WindowHandle handle, int16_t attr, int16_t count) {
     if (!win_is_open(handle)) return -1;
     const WindowTable& t = win_table();
-    Window& w = win_table().windows[handle];
+    Window& w = win_own_table().windows[handle];
     win_normalise_cursor(handle);
     int32_t cells = static_cast<int32_t>(w.rows) * w.cols;
     int32_t from = static_cast<int32_t>(w.cursor_row) * w.cols + w.cursor_col;

@@ -140,7 +140,7 @@ TEST_F(StartUp, ResetListPutsEveryModuleBack) {
               0);
     win_goto(5, 6);
     ASSERT_EQ(output_state().screen_row, 5);
-    vid_state().columns = 40; // last: nothing is drawn with it
+    vid_state_for_tests().columns = 40; // last: nothing is drawn with it
 
     modules_reset();
     EXPECT_EQ(keyboard_state().pending_count, 0);

@@ -18,8 +18,8 @@ void modules_reset() {
     mouse_reset();
     output_reset();
     win_reset();
-    // A move cut short (the script ran dry in the middle of one) would leave
-    // its own flag set for the next run.
+    // Start-up used to leave out the window move: its keyboard connection
+    // and its own flag (set by a move cut short) outlived the run.
     win_move_reset();
     vid_reset();
     ppzu_reset();

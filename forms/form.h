@@ -103,10 +103,16 @@ struct FormsState {
     int16_t message_length = -1;
 };
 
-FormsState& forms_state();
+// To read; it changes through the library's functions.
+const FormsState& forms_state();
 // Frees the current form and its fields and puts the state back to its
 // start values (start-up and tests).
 void forms_reset();
+
+// The user's rights level that field rights are compared against.
+void forms_set_user_level(int16_t level);
+// Typing inserts (nonzero) or overwrites; the insert key toggles it.
+void forms_set_insert_mode(int16_t insert);
 
 // Picture characters.
 bool picture_editable(char p);

@@ -1,6 +1,7 @@
 // Forms and fields: creation, text setup, showing and freeing.
 #include "forms/form.h"
 
+#include "forms/internal.h"
 #include "forms/numeric.h"
 #include "window/output.h"
 #include "window/windows.h"
@@ -63,7 +64,17 @@ int16_t text_setup(FormField* f) {
 
 } // namespace
 
-FormsState& forms_state() { return g_forms; }
+const FormsState& forms_state() { return g_forms; }
+FormsState& forms_own_state() {
+    return g_forms;
+}
+
+void forms_set_user_level(int16_t level) {
+    g_forms.user_level = level;
+}
+void forms_set_insert_mode(int16_t insert) {
+    g_forms.insert_mode = insert;
+}
 
 void forms_reset() {
     if (g_forms.current_form != nullptr) {
@@ -224,17 +235,17 @@ void field_print_span(const FormField* f, int16_t offset, int16_t attr) {
         return;
     }
     const std::size_t length = std::strlen(f->buffer);
-    OutputState& out = output_state();
+    const OutputState& out = output_state();
     if (win_is_open(f->window)) {
-        Window* w = win_record(f->window);
+        const Window* w = win_record(f->window);
         const int16_t keep_row = w->cursor_row;
         const int16_t keep_col = w->cursor_col;
         win_set_cursor(f->window, f->row, f->column);
-        out.cursor_follow = 0;
+        win_set_cursor_follow(0);
         for (int16_t i = 0; i < f->width && static_cast<std::size_t>(offset + i) < length; ++i) {
             win_putc_in(f->window, static_cast<uint8_t>(f->buffer[offset + i]), attr);
         }
-        out.cursor_follow = 1;
+        win_set_cursor_follow(1);
         win_set_cursor(f->window, keep_row, keep_col);
         win_sync(win_table().active_window);
     } else {
@@ -258,8 +269,7 @@ void field_show(FormField* f, WindowHandle window, int16_t attr, int16_t scroll)
         numeric_field_show(f, window, attr);
         return;
     }
-    OutputState& out = output_state();
-    out.cursor_follow = 0;
+    win_set_cursor_follow(0);
     const bool in_window = window != 0 && win_is_open(window);
     if (in_window) {
         win_set_cursor(window, f->row, f->column);
@@ -279,7 +289,7 @@ void field_show(FormField* f, WindowHandle window, int16_t attr, int16_t scroll)
             }
         }
     }
-    out.cursor_follow = 1;
+    win_set_cursor_follow(1);
     if (in_window) {
         win_sync(win_table().active_window);
     }

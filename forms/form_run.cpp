@@ -170,7 +170,6 @@ int16_t form_run(Form* form) {
     }
 
     const KeyBindings& kb = key_bindings();
-    KeyboardState& keyboard = keyboard_state();
     const WindowTable& table = win_table();
     const WindowHandle remembered = table.active_window;
     bool forward = true;
@@ -184,19 +183,19 @@ int16_t form_run(Form* form) {
         if (table.open_count > 0 && f->window > 0) {
             win_select(f->window);
         }
-        const char* kept_help = keyboard.help_context;
+        const char* kept_help = keyboard_state().help_context;
         if (f->message != nullptr) {
             message_show(f->message, -1);
         }
         if (f->help != nullptr) {
-            keyboard.help_context = f->help;
+            key_set_help_context(f->help);
         }
         int16_t result = field_visit(form, f);
         if (f->message != nullptr) {
             message_show(" ", -1);
         }
         if (f->help != nullptr) {
-            keyboard.help_context = kept_help;
+            key_set_help_context(kept_help);
         }
         const bool passed_over = result == 0;
         if (passed_over) {

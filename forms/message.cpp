@@ -2,6 +2,7 @@
 #include "forms/message.h"
 
 #include "forms/form.h"
+#include "forms/internal.h"
 #include "platform/dos.h"
 #include "window/output.h"
 #include "window/windows.h"
@@ -11,7 +12,7 @@
 namespace mk52 {
 
 int16_t message_show(const char* text, int16_t attr) {
-    FormsState& st = forms_state();
+    FormsState& st = forms_own_state();
     const WindowHandle h = st.message_window;
     const int16_t length = text != nullptr ? static_cast<int16_t>(std::strlen(text)) : 0;
     // Slot 0 (the default) is a window record that is never shown: messages
@@ -31,6 +32,17 @@ int16_t message_show(const char* text, int16_t attr) {
     }
     st.message_length = length;
     return length;
+}
+
+void message_set_place(WindowHandle window, int16_t row, int16_t column) {
+    FormsState& st = forms_own_state();
+    st.message_window = window;
+    st.message_row = row;
+    st.message_col = column;
+}
+
+void beep_set_enabled(int16_t enabled) {
+    forms_own_state().beep_enabled = enabled;
 }
 
 void beep() {

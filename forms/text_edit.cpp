@@ -162,12 +162,11 @@ void type_char(TextEdit& e, int16_t key) {
             buf[q] = buf[q - 1];
         }
         buf[e.cursor] = static_cast<char>(key);
-        OutputState& out = output_state();
-        out.cursor_follow = 0;
+        win_set_cursor_follow(0);
         for (int q = e.cursor; q <= end; ++q) {
             echo_at(e, q);
         }
-        out.cursor_follow = 1;
+        win_set_cursor_follow(1);
         e.cursor = end > e.cursor ? e.cursor + 1 : next_editable(e, e.cursor);
     } else {
         buf[e.cursor] = static_cast<char>(key);
@@ -293,8 +292,7 @@ int16_t text_field_edit(Form* /*form*/, FormField* f, int16_t hint) {
             delete_at_cursor(e);
         } else if (key == kb.insert_toggle) {
             e.first_key = false;
-            FormsState& st = forms_state();
-            st.insert_mode = st.insert_mode ? 0 : 1;
+            forms_set_insert_mode(forms_state().insert_mode ? 0 : 1);
         } else if (key < 32 || key > 255) {
             beep();
         } else {

@@ -5,6 +5,9 @@
 #include "window/output.h"
 #include "window/windows.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace mk52 {
 
 namespace {
@@ -65,18 +68,43 @@ void connect_window_move() {
 
 } // namespace
 
-KeyboardState& keyboard_state() {
+const KeyboardState& keyboard_state() {
     return keyboard.state;
 }
-KeyBindings& key_bindings() {
+const KeyBindings& key_bindings() {
     return keyboard.bindings;
 }
-int16_t& window_move_end() {
+int16_t key_window_move_end() {
     return keyboard.window_move_end;
 }
 
 void keyboard_reset() {
     keyboard = KeyboardModule{};
+}
+
+void key_set_filter_hook(KeyFilterHook hook) {
+    keyboard.state.key_filter_hook = hook;
+}
+void key_set_idle_hook(KeyIdleHook hook) {
+    keyboard.state.idle_hook = hook;
+}
+void key_set_help_handler(KeyHelpHandler handler) {
+    keyboard.state.help_handler = handler;
+}
+void key_set_help_context(const char* context) {
+    keyboard.state.help_context = context;
+}
+void key_bindings_set(const KeyBindings& bindings) {
+    keyboard.bindings = bindings;
+}
+void key_set_window_move_end(int16_t key) {
+    keyboard.window_move_end = key;
+}
+
+int16_t key_hold_window_move(int16_t hold) {
+    const int16_t before = keyboard.state.in_window_move;
+    keyboard.state.in_window_move = hold;
+    return before;
 }
 
 int16_t key_available() {
@@ -88,6 +116,16 @@ int16_t key_push(KeyCode key) {
     KeyboardState& k = keyboard.state;
     if (k.pending_count >= PENDING_KEYS_MAX) return -1;
     k.pending[k.pending_count++] = key;
+    return 0;
+}
+
+int16_t key_push_front(KeyCode key) {
+    KeyboardState& k = keyboard.state;
+    if (k.pending_count >= PENDING_KEYS_MAX) return -1;
+    std::memmove(k.pending + 1, k.pending,
+                 static_cast<std::size_t>(k.pending_count) * sizeof k.pending[0]);
+    k.pending[0] = key;
+    ++k.pending_count;
     return 0;
 }
 

@@ -83,15 +83,28 @@ struct KeyBindings {
     int16_t currency_symbol = '$';
 };
 
-// The program's one keyboard state and key table.
-KeyboardState& keyboard_state();
-KeyBindings& key_bindings();
+// The program's one keyboard state and key table, to read; they change only
+// through the functions below.
+const KeyboardState& keyboard_state();
+const KeyBindings& key_bindings();
 // The extra key that ends the interactive window move (default F2).
-int16_t& window_move_end();
+int16_t key_window_move_end();
 
 // Empty queue, flags and hooks cleared, bindings back to their defaults.
-// Needed by tests only: the state starts that way.
 void keyboard_reset();
+
+void key_set_filter_hook(KeyFilterHook hook);
+void key_set_idle_hook(KeyIdleHook hook);
+void key_set_help_handler(KeyHelpHandler handler);
+// The help text of the field being edited; null when there is none, which
+// turns the help key into an ordinary key.
+void key_set_help_context(const char* context);
+void key_bindings_set(const KeyBindings& bindings);
+void key_set_window_move_end(int16_t key);
+
+// While held (nonzero) the window-move key is an ordinary key, as during the
+// move itself. Returns the previous setting, for the caller to restore.
+int16_t key_hold_window_move(int16_t hold);
 
 // Waits (blocking in the host, never spinning) until a key is available and
 // returns it; keys taken by the filter hook or a hot key are never returned.
@@ -105,6 +118,9 @@ bool key_poll(KeyCode* key);
 
 // Appends a key to the pending queue: 0, or -1 when it already holds 99.
 int16_t key_push(KeyCode key);
+// Puts a key in front of the pending queue, to be read before the keys
+// already waiting: 0, or -1 when the queue is full (the key is lost).
+int16_t key_push_front(KeyCode key);
 
 // Nonzero when a pushed or typed key is waiting. Never waits.
 int16_t key_available();

@@ -55,7 +55,10 @@ uint16_t widened(int value, int by) {
 
 } // namespace
 
-MouseState& mouse_state() {
+const MouseState& mouse_state() {
+    return state;
+}
+MouseState& mouse_state_for_tests() {
     return state;
 }
 

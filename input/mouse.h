@@ -47,10 +47,14 @@ struct MouseState {
     uint8_t saved_bios_mode = 0;
 };
 
-// The program's one mouse state; the front panel reads mouse_present.
-MouseState& mouse_state();
+// The program's one mouse state, to read; the front panel reads
+// mouse_present.
+const MouseState& mouse_state();
+// The same to write, for tests that fake a state no call sequence reaches
+// (a callback arriving while busy, a lost saved block).
+MouseState& mouse_state_for_tests();
 
-// All fields back to 0 (tests; the state starts that way).
+// All fields back to 0, as at start.
 void mouse_reset();
 
 // Resets the driver and, when one answers, sets up ranges, the event

@@ -1,42 +1,21 @@
 #include "panel/calculator_main.h"
 
 #include "engine/ppzu.h"
-#include "engine/random.h"
-#include "forms/form.h"
-#include "input/keyboard.h"
 #include "input/mouse.h"
 #include "panel/face.h"
 #include "panel/key_loop.h"
+#include "panel/module_reset.h"
 #include "panel/panel_state.h"
 #include "panel/start_up.h"
 #include "platform/files.h"
 #include "platform/stdout.h"
-#include "window/output.h"
 #include "window/video.h"
 #include "window/windows.h"
 
 namespace mk52 {
 
-namespace {
-
-// Every module back to its start values, so that a second run in the same
-// process (the tests) starts exactly like the first.
-void reset_modules() {
-    keyboard_reset();
-    mouse_reset();
-    output_reset();
-    win_reset();
-    vid_reset();
-    ppzu_reset();
-    random_reset();
-    forms_reset();
-    panel_reset();
-}
-
-} // namespace
-
 void panel_start_up(PanelState& p) {
-    reset_modules();
+    modules_reset();
     mouse_init();
     mouse_show();
     mouse_hide(); // the pointer stays hidden while the screen is built

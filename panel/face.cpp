@@ -193,7 +193,7 @@ void face_picture_row(int16_t r, char (&out)[FACE_COLUMNS + 1]) {
 void draw_face(PanelState& p) {
     const std::string title = utf8_to_cp866(TITLE_UTF8);
     p.title_window = win_open_ex(0, 0, 24, 79, title.c_str(), 0x1026, 0, 0, -1, 0xB0);
-    display_attr() = DISPLAY_ATTR_START;
+    display_attr_set(DISPLAY_ATTR_START);
 
     p.shadow_bottom = win_open_ex(22, 2, 22, 78, nullptr, 0x5004, 0, 0, 0, ' ');
     p.shadow_right = win_open_ex(8, 78, 21, 78, nullptr, 0x5004, 0, 0, 0, ' ');

@@ -69,12 +69,7 @@ void copy_run_fields(CalcState& to, const CalcState& from) {
 // waiting: those a run held back were typed before it, and key_push would
 // queue it behind them. A full queue loses it, as key_push would.
 void hand_back_first(KeyCode k) {
-    KeyboardState& kb = keyboard_state();
-    if (kb.pending_count >= PENDING_KEYS_MAX) return;
-    std::memmove(kb.pending + 1, kb.pending,
-                 static_cast<std::size_t>(kb.pending_count) * sizeof kb.pending[0]);
-    kb.pending[0] = k;
-    ++kb.pending_count;
+    key_push_front(k);
 }
 
 // ↑↓ keyed in automatic mode works on the program memory, as it does in a

@@ -17,8 +17,11 @@ PanelState& panel_state() {
     return module_state.panel;
 }
 
-int16_t& display_attr() {
+int16_t display_attr() {
     return module_state.display_attr;
+}
+void display_attr_set(int16_t attr) {
+    module_state.display_attr = attr;
 }
 
 void panel_reset_calculators(PanelState& p) {

@@ -33,7 +33,8 @@ constexpr int16_t DISPLAY_ATTR_START = 0x0A;
 PanelState& panel_state();
 
 // The attribute the display line is drawn with; start-up sets it.
-int16_t& display_attr();
+int16_t display_attr();
+void display_attr_set(int16_t attr);
 
 // Both calculator states as at power-on (everything 0, entry_pos
 // ENTRY_DONE, automatic mode), prefixes and panel switches 0; the window

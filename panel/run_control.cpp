@@ -36,9 +36,7 @@ RunEnd run_stoppable(CalcState& s) {
         // The window-move hot key is an ordinary key during a look: key_read
         // would take it and then wait for the next key, holding the run up.
         // Held and handed back with the others, it is taken after the run.
-        KeyboardState& kb = keyboard_state();
-        const int16_t moving = kb.in_window_move;
-        kb.in_window_move = 1;
+        const int16_t moving = key_hold_window_move(1);
         KeyCode k = 0;
         while (end == RunEnd::Finished && (k = poll_calc_key(press)) != 0) {
             if (k == 'G' || k == KEY_ESC)
@@ -47,7 +45,7 @@ RunEnd run_stoppable(CalcState& s) {
                 held[held_count++] = k;
             // A key beyond the queue's room is lost, as a full queue loses it.
         }
-        kb.in_window_move = moving;
+        key_hold_window_move(moving);
     }
     // The stopping key is acknowledged like any accepted key; the held ones
     // are acknowledged when the key loop reads them.

@@ -8,7 +8,7 @@ namespace mk52 {
 
 void screen_image_put(int16_t row, int16_t col, uint8_t ch, int16_t attr) {
     if (row < 0 || row > 24 || col < 0 || col > 79) return;
-    uint8_t* cell = win_table().screen_image + (row * 80 + col) * 2;
+    uint8_t* cell = win_own_table().screen_image + (row * 80 + col) * 2;
     cell[0] = ch;
     cell[1] = static_cast<uint8_t>(attr);
 }
@@ -115,7 +115,7 @@ void win_draw_frame(WindowHandle handle, int16_t style) {
 }
 
 void win_recompose_except(WindowHandle skip) {
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     for (int16_t p = 1; p <= t.stack_count && p <= MAX_WINDOWS; ++p) {
         WindowHandle h = t.stacking_list[p];
         if (h == skip) continue;
@@ -133,7 +133,7 @@ void win_recompose_all() {
 void win_uncover(WindowHandle handle) {
     Window* w = win_record(handle);
     if (w == nullptr) return;
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     int16_t top = w->top < 0 ? 0 : w->top, bottom = w->bottom > 24 ? 24 : w->bottom;
     int16_t left = w->left < 0 ? 0 : w->left, right = w->right > 79 ? 79 : w->right;
     if (left > right) return;
@@ -145,7 +145,7 @@ void win_uncover(WindowHandle handle) {
 }
 
 void win_raise(WindowHandle handle) {
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     if (t.stack_count < 1) return;
     if (t.stack_count > MAX_WINDOWS) t.stack_count = MAX_WINDOWS;
     int16_t p = win_stack_position(handle);

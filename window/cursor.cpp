@@ -40,8 +40,14 @@ void normalise_cursor(Window& w) {
 
 } // namespace
 
-OutputState& output_state() {
+const OutputState& output_state() {
     return output;
+}
+OutputState& win_output() {
+    return output;
+}
+void win_set_cursor_follow(int16_t follow) {
+    output.cursor_follow = follow;
 }
 
 void output_reset() {
@@ -98,7 +104,7 @@ void win_place_hardware_cursor() {
 
 void win_sync(WindowHandle handle) {
     if (!win_is_open(handle)) return;
-    Window& w = win_table().windows[handle];
+    Window& w = win_own_table().windows[handle];
     normalise_cursor(w);
     if ((w.flags & WF_VISIBLE) == 0) return;
     if (win_keep_cursor_visible(handle)) {
@@ -110,7 +116,7 @@ void win_sync(WindowHandle handle) {
 
 int16_t win_set_cursor(WindowHandle handle, int16_t row, int16_t col) {
     if (!win_is_open(handle)) return -1;
-    Window& w = win_table().windows[handle];
+    Window& w = win_own_table().windows[handle];
     w.cursor_row = row;
     w.cursor_col = col;
     win_sync(handle);

@@ -1,11 +1,16 @@
 // Helpers shared by the window system's own files; not for other folders.
 #pragma once
 
+#include "window/output.h"
 #include "window/windows.h"
 
 #include <cstdint>
 
 namespace mk52 {
+
+// The output state and the window table, to change.
+OutputState& win_output();
+WindowTable& win_own_table();
 
 // Frees a closed slot's buffer and title and clears the record.
 void win_free_slot(WindowHandle handle);

@@ -24,7 +24,7 @@ struct WinMoveKeyboard {
 
 void win_move_connect_keyboard(const WinMoveKeyboard& keyboard);
 
-// Disconnects the keyboard (tests).
+// Disconnects the keyboard and clears the move's own flag (start-up, tests).
 void win_move_reset();
 
 // Moves or resizes the window interactively: -1 when it is not visible, -2

@@ -7,7 +7,7 @@ namespace mk52 {
 
 int16_t win_putc_in(WindowHandle handle, uint8_t ch, int16_t attr) {
     if (!win_is_open(handle)) return -1;
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     Window& w = t.windows[handle];
     win_normalise_cursor(handle);
 
@@ -46,7 +46,7 @@ int16_t win_putc_in(WindowHandle handle, uint8_t ch, int16_t attr) {
 }
 
 void win_putc(uint8_t ch, int16_t attr) {
-    OutputState& o = output_state();
+    OutputState& o = win_output();
     const WindowTable& t = win_table();
     if (t.open_count == 0) {
         // win_goto may have sent the screen cursor anywhere, (25, 81) being
@@ -80,7 +80,7 @@ void win_puts_attr(const char* text, int16_t attr) {
             win_putc(static_cast<uint8_t>(*p), attr);
         return;
     }
-    OutputState& o = output_state();
+    OutputState& o = win_output();
     WindowHandle a = t.active_window;
     o.cursor_follow = 0;
     for (const char* p = text; *p != '\0'; ++p)
@@ -131,7 +131,7 @@ void win_print_in_attr(WindowHandle handle, int16_t row, int16_t col, const char
     const WindowTable& t = win_table();
     if (attr == -1) attr = t.windows[handle].text_attr;
     win_set_cursor(handle, row, col);
-    OutputState& o = output_state();
+    OutputState& o = win_output();
     o.cursor_follow = 0;
     for (const char* p = text; *p != '\0'; ++p)
         win_putc_in(handle, static_cast<uint8_t>(*p), attr);
@@ -142,7 +142,7 @@ void win_print_in_attr(WindowHandle handle, int16_t row, int16_t col, const char
 void win_clear(WindowHandle handle, int16_t attr) {
     if (!win_is_open(handle)) return;
     const WindowTable& t = win_table();
-    Window& w = win_table().windows[handle];
+    Window& w = win_own_table().windows[handle];
     if (attr == -1) attr = w.fill_attr;
     int32_t cells = static_cast<int32_t>(w.rows) * w.cols;
     for (int32_t i = 0; i < cells; ++i) {
@@ -161,7 +161,7 @@ void win_clear(WindowHandle handle, int16_t attr) {
 int16_t win_paint_attr(WindowHandle handle, int16_t attr, int16_t count) {
     if (!win_is_open(handle)) return -1;
     const WindowTable& t = win_table();
-    Window& w = win_table().windows[handle];
+    Window& w = win_own_table().windows[handle];
     win_normalise_cursor(handle);
     int32_t cells = static_cast<int32_t>(w.rows) * w.cols;
     int32_t from = static_cast<int32_t>(w.cursor_row) * w.cols + w.cursor_col;

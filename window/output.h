@@ -18,8 +18,12 @@ struct OutputState {
     int16_t cursor_follow = 1; // every character re-places the hardware cursor
 };
 
-OutputState& output_state();
+// To read; the window system's own files change it.
+const OutputState& output_state();
 void output_reset();
+// 0 while a caller writes a run of characters and places the cursor itself
+// afterwards; back to 1 when done.
+void win_set_cursor_follow(int16_t follow);
 
 // One cell at the window's cursor, which then advances (wrapping, never
 // scrolling): -1 when the window is not open, else 0.

@@ -2,6 +2,7 @@
 
 #include "platform/bios.h"
 #include "platform/bios_video.h"
+#include "window/internal.h"
 #include "window/output.h"
 #include "window/windows.h"
 
@@ -30,7 +31,10 @@ VideoState video = make_video_state();
 
 } // namespace
 
-VideoState& vid_state() {
+const VideoState& vid_state() {
+    return video;
+}
+VideoState& vid_state_for_tests() {
     return video;
 }
 
@@ -108,7 +112,7 @@ void vid_clear_area(int16_t top, int16_t left, int16_t bottom, int16_t right, in
 }
 
 void vid_capture_screen() {
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     for (int16_t row = 0; row < 25; ++row)
         vid_read_cells(row, 0, t.screen_image + row * 160, 80);
     for (int i = 0; i < SCREEN_CELLS_BYTES; ++i)

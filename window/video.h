@@ -60,8 +60,11 @@ struct VideoState {
     ColourScheme schemes[SCHEME_COUNT]; // the colour-scheme table in force
 };
 
-// The one VideoState (tests may change access_mode to reach vid_fatal).
-VideoState& vid_state();
+// The one VideoState, to read.
+const VideoState& vid_state();
+// The same to write, for tests that fake a state vid_init never sets (an
+// access mode that reaches vid_fatal).
+VideoState& vid_state_for_tests();
 
 // Puts VideoState and the scheme table back to their static values.
 void vid_reset();

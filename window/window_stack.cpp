@@ -8,7 +8,7 @@ namespace mk52 {
 namespace {
 
 void remove_from_list(WindowHandle handle) {
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     int16_t p = win_stack_position(handle);
     if (p == 0) return;
     for (int16_t i = p; i < t.stack_count; ++i)
@@ -18,7 +18,7 @@ void remove_from_list(WindowHandle handle) {
 }
 
 void copy_cursor_to_screen(const Window& w) {
-    OutputState& o = output_state();
+    OutputState& o = win_output();
     o.screen_row = w.cursor_row;
     o.screen_col = w.cursor_col;
 }
@@ -27,7 +27,7 @@ void copy_cursor_to_screen(const Window& w) {
 
 int16_t win_show(WindowHandle handle) {
     if (!win_is_open(handle)) return -1;
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     Window& w = t.windows[handle];
     if ((w.flags & WF_VISIBLE) != 0) return 0;
     w.flags |= WF_VISIBLE;
@@ -47,7 +47,7 @@ int16_t win_show(WindowHandle handle) {
 
 int16_t win_hide(WindowHandle handle) {
     if (!win_is_open(handle)) return -1;
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     Window& w = t.windows[handle];
     if ((w.flags & WF_VISIBLE) == 0) return 0;
     w.flags &= static_cast<int16_t>(~WF_VISIBLE);
@@ -60,7 +60,7 @@ int16_t win_hide(WindowHandle handle) {
 
 int16_t win_select(WindowHandle handle) {
     if (!win_is_open(handle)) return -1;
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     Window& w = t.windows[handle];
     WindowHandle previous = t.active_window;
     int16_t position = win_stack_position(handle);
@@ -86,7 +86,7 @@ int16_t win_select(WindowHandle handle) {
 
 int16_t win_close(WindowHandle handle) {
     if (!win_is_open(handle)) return -1;
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     Window& w = t.windows[handle];
     w.flags &= static_cast<int16_t>(~WF_OPEN);
     bool listed = win_stack_position(handle) != 0;
@@ -113,7 +113,7 @@ int16_t win_close(WindowHandle handle) {
 }
 
 void win_shutdown(int16_t close_all) {
-    WindowTable& t = win_table();
+    WindowTable& t = win_own_table();
     if (close_all == 1) {
         int16_t list[MAX_WINDOWS + 1] = {};
         int16_t count = t.stack_count;

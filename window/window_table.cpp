@@ -1,5 +1,6 @@
 #include "window/windows.h"
 
+#include "window/internal.h"
 #include "window/output.h"
 #include "window/video.h"
 
@@ -26,7 +27,10 @@ void free_window(Window& w) {
 
 } // namespace
 
-WindowTable& win_table() {
+const WindowTable& win_table() {
+    return table;
+}
+WindowTable& win_own_table() {
     return table;
 }
 

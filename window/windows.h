@@ -90,7 +90,8 @@ struct WindowTable {
     uint8_t screen_slot_buffer[SCREEN_CELLS_BYTES] = {}; // slot 0's 25 x 80 buffer
 };
 
-WindowTable& win_table();
+// To read; the window system's own files change it.
+const WindowTable& win_table();
 
 // The record of a slot 0..50, or null for any other handle.
 Window* win_record(WindowHandle handle);

@@ -165,7 +165,7 @@ TEST_F(Fixture, RightsDecideVisitingAndChanging) {
         {0, 11, false, false},
     };
     for (const Case& c : cases) {
-        forms_state().user_level = c.user_level;
+        forms_set_user_level(c.user_level);
         char buffer[] = "old";
         ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", nullptr, nullptr, nullptr, -1, -1, -1,
                             static_cast<int16_t>(FIELD_TEXT | c.levels), nullptr, nullptr, nullptr),
@@ -267,7 +267,7 @@ const char* g_help_seen = nullptr;
 void see_help(Form*) { g_help_seen = keyboard_state().help_context; }
 
 TEST_F(Fixture, HelpContextOnlyWhileTheFieldIsVisited) {
-    keyboard_state().help_context = "outer";
+    key_set_help_context("outer");
     char buffer[] = "   ";
     ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", nullptr, nullptr, "field help", -1, -1, -1,
                         FIELD_TEXT, nullptr, see_help, nullptr),
@@ -317,17 +317,15 @@ TEST_F(Fixture, BadFormsAndFieldsAreRefused) {
 
 TEST_F(Fixture, MessageLineBlanksWhatALongerMessageLeft) {
     const WindowHandle w = open_window(18, 0, 22, 40);
-    FormsState& st = forms_state();
-    st.message_window = w;
-    st.message_row = 1;
-    st.message_col = 2;
+    const FormsState& st = forms_state();
+    message_set_place(w, 1, 2);
     EXPECT_EQ(message_show("HELLO", -1), 5);
     EXPECT_EQ(screen_at(20, 3, 5), "HELLO");
     EXPECT_EQ(message_show("HI", -1), 2);
     EXPECT_EQ(screen_at(20, 3, 5), "HI   ");
     EXPECT_EQ(st.message_length, 2);
     // The default message window, slot 0, shows nothing.
-    st.message_window = 0;
+    message_set_place(0, 1, 2);
     EXPECT_EQ(message_show("unseen", -1), 6);
     EXPECT_EQ(host().screen_text().find("unseen"), std::string::npos);
 }
@@ -335,7 +333,7 @@ TEST_F(Fixture, MessageLineBlanksWhatALongerMessageLeft) {
 TEST_F(Fixture, BeepRingsTheConsoleBellUnlessDisabled) {
     beep();
     EXPECT_EQ(host().bells(), 1);
-    forms_state().beep_enabled = 0;
+    beep_set_enabled(0);
     beep();
     EXPECT_EQ(host().bells(), 1);
 }

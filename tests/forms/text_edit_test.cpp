@@ -50,7 +50,7 @@ TEST_P(TextEdit, KeyRules) {
                         DEFAULT_ATTRIBUTE, DEFAULT_ATTRIBUTE, c.max_width,
                         static_cast<int16_t>(FIELD_TEXT | c.flags), nullptr, nullptr, nullptr),
               0);
-    forms_state().insert_mode = c.insert ? 1 : 0;
+    forms_set_insert_mode(c.insert ? 1 : 0);
     FormField* f = form->first_field;
     f->current_attribute = f->active_attribute;
     for (int k : c.keys) host().type_key(k);

@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string screen_before = host->screen_text();
 
     const uint8_t flags = take_u8(in);
-    forms_state().insert_mode = flags & 1;
-    forms_state().user_level = static_cast<int16_t>(take_u8(in) % 12);
+    forms_set_insert_mode(static_cast<int16_t>(flags & 1));
+    forms_set_user_level(static_cast<int16_t>(take_u8(in) % 12));
     const int field_count = 1 + (flags >> 1) % MAX_FIELDS;
     WindowHandle windows[2];
     windows[0] = take_window(in);

@@ -70,6 +70,19 @@ TEST_F(Keyboard, PendingQueueHoldsNinetyNineInPushOrderBeforeTypedKeys) {
     EXPECT_EQ(keyboard_state().pending_count, 0);
 }
 
+TEST_F(Keyboard, KeyPushedInFrontIsReadBeforeTheWaitingOnes) {
+    host.type("z");
+    key_push('a');
+    key_push('b');
+    ASSERT_EQ(key_push_front(KEY_F5), 0);
+    for (KeyCode expected : {KEY_F5, KeyCode{'a'}, KeyCode{'b'}, KeyCode{'z'}})
+        EXPECT_EQ(key_read(), expected);
+    for (int i = 0; i < PENDING_KEYS_MAX; ++i)
+        ASSERT_EQ(key_push('x'), 0);
+    EXPECT_EQ(key_push_front('y'), -1); // lost, as a full queue loses a pushed key
+    EXPECT_EQ(key_read(), 'x');
+}
+
 TEST_F(Keyboard, PushedCodesKeepOnlyTheirLowByteAndBitEight) {
     struct Case {
         KeyCode pushed, read;
@@ -111,7 +124,7 @@ void count_idle() {
 
 TEST_F(Keyboard, IdleHookRunsWhileWaiting) {
     idle_calls = 0;
-    keyboard_state().idle_hook = count_idle;
+    key_set_idle_hook(count_idle);
     host.pause(100);
     host.type("k");
     EXPECT_EQ(key_read(), 'k');
@@ -125,7 +138,7 @@ KeyCode filter(KeyCode k) {
 }
 
 TEST_F(Keyboard, FilterHookReplacesOrSwallowsKeys) {
-    keyboard_state().key_filter_hook = filter;
+    key_set_filter_hook(filter);
     host.type("acd");
     EXPECT_EQ(key_read(), 'b');
     EXPECT_EQ(key_read(), 'd');
@@ -148,8 +161,8 @@ TEST_F(Keyboard, HelpKeyNeedsBothHandlerAndContext) {
     for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(testing::Message() << c.handler << c.context);
         help_calls = 0;
-        keyboard_state().help_handler = c.handler ? help : nullptr;
-        keyboard_state().help_context = c.context ? "help text" : nullptr;
+        key_set_help_handler(c.handler ? help : nullptr);
+        key_set_help_context(c.context ? "help text" : nullptr);
         host.type_key(KEY_F1);
         EXPECT_EQ(key_read(), KEY_F1);
         EXPECT_EQ(help_calls, 0);
@@ -158,8 +171,8 @@ TEST_F(Keyboard, HelpKeyNeedsBothHandlerAndContext) {
 
 TEST_F(Keyboard, HelpKeyRunsTheHandlerAndRestoresTheCursor) {
     help_calls = 0;
-    keyboard_state().help_handler = help;
-    keyboard_state().help_context = "help text";
+    key_set_help_handler(help);
+    key_set_help_context("help text");
     win_goto(3, 4);
     host.type_key(KEY_F1);
     host.type_key(KEY_F1);
@@ -192,6 +205,18 @@ TEST_F(Keyboard, WindowMoveKeyIsConsumedByAFixedWindow) {
     EXPECT_EQ(keyboard_state().in_window_move, 0);
 }
 
+TEST_F(Keyboard, HeldWindowMoveKeyIsAnOrdinaryKey) {
+    WindowHandle w = win_open(5, 10, 10, 30, "Fixed", WF_FRAMED | WF_VISIBLE | WF_FIXED, 0, 0);
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(key_hold_window_move(1), 0);
+    host.type_key(KEY_F2);
+    EXPECT_EQ(key_read(), KEY_F2);
+    EXPECT_EQ(key_hold_window_move(0), 1);
+    host.type_key(KEY_F2);
+    host.type("q");
+    EXPECT_EQ(key_read(), 'q'); // taken by the move again
+}
+
 TEST_F(Keyboard, BindingsDefaults) {
     const KeyBindings& b = key_bindings();
     const int16_t expected[] = {328, 336, 333, 331, 328, 336, 337, 329, 335, 327, 373,
@@ -204,7 +229,7 @@ TEST_F(Keyboard, BindingsDefaults) {
                               b.decimal_point, b.currency_symbol};
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i)
         EXPECT_EQ(actual[i], expected[i]) << i;
-    EXPECT_EQ(window_move_end(), 316);
+    EXPECT_EQ(key_window_move_end(), 316);
 }
 
 } // namespace

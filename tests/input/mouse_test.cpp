@@ -205,10 +205,10 @@ TEST_F(Mouse, BusyKeepsPositionButStillQueuesButtons) {
     mouse_init();
     h.mouse_move(10, 10);
     pump(h);
-    mouse_state().busy = 1;
+    mouse_state_for_tests().busy = 1;
     h.mouse_press(40, 20);
     pump(h);
-    mouse_state().busy = 0;
+    mouse_state_for_tests().busy = 0;
     EXPECT_EQ(mouse_state().pointer_column, 10);
     EXPECT_EQ(h.attribute_at(20, 40), 0x07); // not drawn there
     EXPECT_EQ(h.attribute_at(10, 10), 0x70);
@@ -442,11 +442,11 @@ TEST_F(Mouse, GraphicConsistencyReportsGoToStandardOutput) {
     mouse_init();
     h.mouse_move(5, 5);
     pump(h);
-    mouse_state().grid_saved = 0; // as if the block had been lost
+    mouse_state_for_tests().grid_saved = 0; // as if the block had been lost
     mouse_hide();
     EXPECT_EQ(h.stdout_text(), "Request to erase the cursor that wasn't saved!!\n");
     h.clear_stdout();
-    mouse_state().grid_saved = 1;
+    mouse_state_for_tests().grid_saved = 1;
     mouse_show();
     EXPECT_EQ(h.stdout_text(), "Request to save grid when is wasn't erased!!\n");
     EXPECT_EQ(h.char_at(5, 5), 208); // and it still draws

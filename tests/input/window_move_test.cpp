@@ -91,7 +91,7 @@ TEST_F(WindowMove, OutlineAndPromptFollowTheKeysThenTheWindowMoves) {
     WindowHandle w = win_open(5, 10, 10, 30, "T", MOVABLE, 0, 0);
     ASSERT_GT(w, 0);
     win_set_cursor(w, 1, 2);
-    keyboard_state().key_filter_hook = snapshot_key;
+    key_set_filter_hook(snapshot_key);
     keys({KEY_F2, KEY_RIGHT, KEY_DOWN, KEY_END, KEY_DOWN, KEY_RETURN, 'q'});
     EXPECT_EQ(key_read(), 'q');
 
@@ -162,7 +162,7 @@ TEST_F(WindowMove, ResizeIsLimitedByTheBufferAndOneTextCell) {
     // Framed, 10 buffer rows and 30 columns, shown 4 x 10.
     WindowHandle w = win_open(2, 2, 7, 13, nullptr, MOVABLE, 10, 30);
     ASSERT_GT(w, 0);
-    keyboard_state().key_filter_hook = snapshot_key;
+    key_set_filter_hook(snapshot_key);
     host.type_key(KEY_F2);
     host.type_key(KEY_END);
     for (int i = 0; i < 20; ++i)
@@ -177,7 +177,7 @@ TEST_F(WindowMove, ResizeIsLimitedByTheBufferAndOneTextCell) {
     EXPECT_EQ(cell(at_return, 13, 33), "┘");
     EXPECT_EQ(cell(at_return, 14, 2), " ");
     EXPECT_EQ(cell(at_return, 2, 34), " ");
-    keyboard_state().key_filter_hook = nullptr;
+    key_set_filter_hook(nullptr);
     EXPECT_EQ(rect_of(w), (Rect{2, 2, 13, 33})); // 12 rows, 32 columns with the frame
 
     host.type_key(KEY_F2);
@@ -201,8 +201,10 @@ TEST_F(WindowMove, EscapeAndTheEndKeyStillApplyTheOutline) {
     EXPECT_EQ(key_read(), 'q');
     EXPECT_EQ(rect_of(w), (Rect{6, 6, 9, 21}));
     // Rebound keys are the ones that end it.
-    key_bindings().escape = 'x';
-    window_move_end() = 'y';
+    KeyBindings rebound = key_bindings();
+    rebound.escape = 'x';
+    key_bindings_set(rebound);
+    key_set_window_move_end('y');
     keys({KEY_F2, KEY_LEFT, KEY_ESC, KEY_LEFT, 'y', 'q'});
     EXPECT_EQ(key_read(), 'q');
     EXPECT_EQ(rect_of(w), (Rect{6, 4, 9, 19}));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "panel/key_loop.h"
+#include "panel/module_reset.h"
 #include "panel/panel_state.h"
 #include "panel/start_up.h"
 #include "platform/host/headless/headless_host.h"
@@ -37,6 +38,9 @@ struct PanelTest : testing::Test {
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         std::filesystem::current_path(dir);
+        // Nothing a previous test left behind is seen, also by tests that
+        // look at a module before start().
+        modules_reset();
     }
     void TearDown() override {
         panel_shut_down();

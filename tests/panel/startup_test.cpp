@@ -1,9 +1,16 @@
 #include "panel_test_support.h"
 
 #include "engine/ppzu.h"
+#include "engine/random.h"
+#include "forms/form.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
 #include "panel/calculator_main.h"
 #include "panel/face.h"
+#include "panel/module_reset.h"
 #include "platform/files.h"
+#include "window/output.h"
+#include "window/video.h"
 
 #include <fstream>
 #include <iterator>
@@ -112,6 +119,43 @@ TEST_F(StartUp, CalculatorStartsCleared) {
     }
     EXPECT_EQ(ppzu_bank(), 0);
     EXPECT_EQ(p.prefix_f + p.prefix_k + p.display_switch + p.power_switch, 0);
+}
+
+// Every module a run leaves changed is back at its start values, so a second
+// start-up in the same process begins like the first.
+TEST_F(StartUp, ResetListPutsEveryModuleBack) {
+    start();
+    ASSERT_TRUE(keys("5"));
+    ASSERT_NE(mouse_state().mouse_present, 0);
+    ASSERT_GT(win_table().open_count, 0);
+    key_push('a');
+    key_hold_window_move(1);
+    key_set_help_context("help");
+    random_next();
+    ppzu_set_bank(1);
+    display_attr_set(0x1F);
+    char buffer[] = "   ";
+    ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", nullptr, nullptr, nullptr, -1, -1, -1,
+                        FIELD_TEXT, nullptr, nullptr, nullptr),
+              0);
+    win_goto(5, 6);
+    ASSERT_EQ(output_state().screen_row, 5);
+    vid_state_for_tests().columns = 40; // last: nothing is drawn with it
+
+    modules_reset();
+    EXPECT_EQ(keyboard_state().pending_count, 0);
+    EXPECT_EQ(keyboard_state().in_window_move, 0);
+    EXPECT_EQ(keyboard_state().help_context, nullptr);
+    EXPECT_EQ(mouse_state().mouse_present, 0);
+    EXPECT_EQ(win_table().open_count, 0);
+    EXPECT_EQ(output_state().screen_row, 0);
+    EXPECT_EQ(output_state().screen_col, 0);
+    EXPECT_EQ(random_seed(), 1u);
+    EXPECT_EQ(ppzu_bank(), 0);
+    EXPECT_EQ(vid_state().columns, 80);
+    EXPECT_EQ(display_attr(), DISPLAY_ATTR_START);
+    EXPECT_EQ(forms_state().current_form, nullptr);
+    EXPECT_EQ(p.live_state.x, 0.0);
 }
 
 TEST_F(StartUp, CreatesThePpzuFileAndKeepsAnExistingOne) {

@@ -185,7 +185,7 @@ TEST_F(VideoFatal, BadAccessModeEndsTheProgramWithItsMessage) {
     auto fatal_write = [&] {
         host_install(nullptr); // the plain host prints to file descriptor 1
         dup2(2, 1);            // where the death test can see it
-        vid_state().access_mode = 3;
+        vid_state_for_tests().access_mode = 3;
         vid_write_cells(0, 0, cell, 1);
     };
     EXPECT_EXIT(fatal_write(), ::testing::ExitedWithCode(1),
@@ -193,7 +193,7 @@ TEST_F(VideoFatal, BadAccessModeEndsTheProgramWithItsMessage) {
     auto fatal_read = [&] {
         host_install(nullptr);
         dup2(2, 1);
-        vid_state().access_mode = 0;
+        vid_state_for_tests().access_mode = 0;
         vid_read_cells(0, 0, cell, 1);
     };
     EXPECT_EXIT(fatal_read(), ::testing::ExitedWithCode(1), "Invalid Video I/O Mode \\(VC_VIO\\)");

@@ -11,6 +11,10 @@ constexpr int REGISTER_COUNT = 16;
 constexpr int RETURN_STACK_DEPTH = 10;
 constexpr int16_t ENTRY_DONE = 99;
 
+// The run limit the front panel sets before every run (and batch runs
+// with it): the last cell, step 255, is never executed.
+constexpr uint16_t RUN_LIMIT_FULL = 255;
+
 // Switch positions.
 constexpr int16_t PPZU_MODE_ERASE = 0;
 constexpr int16_t PPZU_MODE_WRITE = 1;

@@ -278,7 +278,7 @@ void enter_exponent(PanelState& p) {
 void run_program(PanelState& p) {
     CalcState& program = p.program_state;
     copy_run_fields(program, p.live_state);
-    program.run_limit = 255;
+    program.run_limit = RUN_LIMIT_FULL;
     run_stoppable(program);
     p.live_state = program;
 }

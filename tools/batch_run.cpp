@@ -16,10 +16,6 @@ namespace {
 // give the state the calculator gives, step for step.
 constexpr uint32_t SLICE_STEPS = 1u << 20;
 
-// The run limit the front panel sets before every run: step 255 is never
-// executed.
-constexpr uint16_t RUN_LIMIT = 255;
-
 CalcState batch_start_state(const RunSetup& setup) {
     CalcState s;
     calc_clear(s);
@@ -46,7 +42,7 @@ RunOutcome batch_continue(const CalcState& start, uint64_t step_limit,
                           const StepObserver& observer) {
     RunOutcome out{start, BatchEnd::Limit, STEP_OK, 0};
     CalcState& s = out.state;
-    s.run_limit = RUN_LIMIT;
+    s.run_limit = RUN_LIMIT_FULL;
     CalcState before{};
     for (;;) {
         const uint64_t left = step_limit - out.steps;

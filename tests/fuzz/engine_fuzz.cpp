@@ -81,7 +81,7 @@ void take_state(FuzzInput& in, CalcState& s) {
         e = b < 250 ? b : take_u16(in);
     }
     uint8_t limit_kind = take_u8(in);
-    s.run_limit = limit_kind < 128 ? 255 : limit_kind < 192 ? limit_kind : take_u16(in);
+    s.run_limit = limit_kind < 128 ? RUN_LIMIT_FULL : limit_kind < 192 ? limit_kind : take_u16(in);
     switch (take_u8(in) % 4) {
     case 0:
         s.entry_pos = 0;

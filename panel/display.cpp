@@ -37,6 +37,11 @@ const char* slider(int16_t value) {
     return SLIDER_GLYPHS[value];
 }
 
+template <typename Switch>
+const char* slider(Switch position) {
+    return slider(static_cast<int16_t>(position));
+}
+
 void draw_indicator(WindowHandle face, int16_t row, int16_t set, int16_t attr) {
     const char* mark = set == 1 ? "\xFE" : " ";
     win_print_in_attr(face, row, INDICATOR_LEFT, mark, attr);
@@ -97,7 +102,7 @@ DisplayText programming_display(PanelState& p) {
 } // namespace
 
 DisplayText format_display(PanelState& p) {
-    if (p.live_state.prog_mode == 0) {
+    if (p.live_state.prog_mode == ProgMode::Automatic) {
         p.live_state.pc = 0;
         return automatic_display(p);
     }

@@ -4,7 +4,6 @@
 #include "engine/random.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace mk52 {
 
@@ -16,26 +15,11 @@ namespace {
 // give the state the calculator gives, step for step.
 constexpr uint32_t SLICE_STEPS = 1u << 20;
 
-CalcState batch_start_state(const RunSetup& setup) {
-    CalcState s;
-    calc_clear(s);
-    std::memcpy(s.program, setup.program, sizeof s.program);
-    std::memcpy(s.regs, setup.regs, sizeof s.regs);
-    s.x = setup.x;
-    s.y = setup.y;
-    s.z = setup.z;
-    s.t = setup.t;
-    s.angle_mode = setup.angle_mode;
-    s.ppzu_mode = setup.ppzu_mode;
-    s.pc = setup.from;
-    return s;
-}
-
 } // namespace
 
-RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
+RunOutcome batch_run(const CalcState& start, uint64_t step_limit, const StepObserver& observer) {
     random_reset();
-    return batch_continue(batch_start_state(setup), setup.step_limit, observer);
+    return batch_continue(start, step_limit, observer);
 }
 
 RunOutcome batch_continue(const CalcState& start, uint64_t step_limit,

@@ -160,12 +160,12 @@ void check_state(const PanelState& p) {
     for (const CalcState* s : {&p.program_state, &p.live_state}) {
         FUZZ_CHECK(s->ret_depth >= 0 && s->ret_depth <= RETURN_STACK_DEPTH);
         FUZZ_CHECK(s->entry_pos >= 0);
-        FUZZ_CHECK(s->prog_mode == 0 || s->prog_mode == 1);
+        FUZZ_CHECK(s->prog_mode == ProgMode::Automatic || s->prog_mode == ProgMode::Programming);
     }
     const CalcState& live = p.live_state;
     FUZZ_CHECK(live.ppzu_mode >= 0 && live.ppzu_mode <= 2);
     FUZZ_CHECK(live.angle_mode >= 0 && live.angle_mode <= 2);
-    FUZZ_CHECK(live.dp_switch == 0 || live.dp_switch == 2);
+    FUZZ_CHECK(live.dp_switch == DpSwitch::D || live.dp_switch == DpSwitch::P);
 }
 
 void copy_calculator(const PanelState& from, PanelState& to) {

@@ -79,7 +79,7 @@ TEST(FormatDisplay, ProgrammingModeShowsTheLastThreeCodesAndWrapsTheAddress) {
     PanelState p;
     calc_clear(p.program_state);
     calc_clear(p.live_state);
-    p.live_state.prog_mode = 1;
+    p.live_state.prog_mode = ProgMode::Programming;
     p.program_state.program[0] = 0x12;
     p.program_state.program[1] = 0x34;
     p.program_state.program[2] = 0x8C;

@@ -3,6 +3,7 @@
 #include "engine/ppzu.h"
 #include "input/keyboard.h"
 #include "panel/display.h"
+#include "tests/engine/calc_state_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ struct KeyLoop : PanelTest {
         ASSERT_TRUE(keys("FE"));
         ASSERT_TRUE(keys(typed));
         ASSERT_TRUE(keys("F\\B"));
-        ASSERT_EQ(p.live_state.prog_mode, 0);
+        ASSERT_EQ(p.live_state.prog_mode, ProgMode::Automatic);
     }
 };
 
@@ -113,11 +114,11 @@ TEST_F(KeyLoop, SwitchKeysStepTheirSwitchesOnlyWithoutAPrefix) {
     ASSERT_TRUE(keys("TTYU"));
     EXPECT_EQ(p.live_state.ppzu_mode, 2);
     EXPECT_EQ(p.live_state.angle_mode, 1);
-    EXPECT_EQ(p.live_state.dp_switch, 2);
+    EXPECT_EQ(p.live_state.dp_switch, DpSwitch::P);
     ASSERT_TRUE(keys("TYYU"));
     EXPECT_EQ(p.live_state.ppzu_mode, 0);
     EXPECT_EQ(p.live_state.angle_mode, 0);
-    EXPECT_EQ(p.live_state.dp_switch, 0);
+    EXPECT_EQ(p.live_state.dp_switch, DpSwitch::D);
     ASSERT_TRUE(keys("FT"));
     EXPECT_EQ(p.live_state.ppzu_mode, 0);
     EXPECT_EQ(p.prefix_f, 0);
@@ -350,8 +351,8 @@ TEST_F(KeyLoop, UnknownKeysAreRefusedAndChangeNothing) {
     host.type_utf8("Ж");
     ASSERT_TRUE(loop());
     EXPECT_EQ(refusals(), 3);
-    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
+    EXPECT_TRUE(same_field_bytes(p.live_state, before.live_state));
+    EXPECT_TRUE(same_field_bytes(p.program_state, before.program_state));
     EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
     std::vector<std::string> now = host.screen_lines();
     // Only the key echo differs.
@@ -368,8 +369,8 @@ TEST_F(KeyLoop, UnusedFunctionKeysChangeNothing) {
     for (KeyCode k : {KEY_F1, KEY_F5, KEY_F6})
         host.type_key(k);
     ASSERT_TRUE(loop());
-    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
+    EXPECT_TRUE(same_field_bytes(p.live_state, before.live_state));
+    EXPECT_TRUE(same_field_bytes(p.program_state, before.program_state));
     EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
     EXPECT_EQ(key_echo(), "@"); // the low byte of F6, 320
 }

@@ -107,7 +107,7 @@ TEST_F(StartUp, CalculatorStartsCleared) {
         EXPECT_EQ(s->pc, 0);
         EXPECT_EQ(s->x, 0.0);
         EXPECT_EQ(s->entry_pos, ENTRY_DONE);
-        EXPECT_EQ(s->prog_mode, 0);
+        EXPECT_EQ(s->prog_mode, ProgMode::Automatic);
         EXPECT_EQ(s->ret_depth, 0);
     }
     EXPECT_EQ(ppzu_bank(), 0);

@@ -42,8 +42,8 @@ const char* slider(Switch position) {
     return slider(static_cast<int16_t>(position));
 }
 
-void draw_indicator(WindowHandle face, int16_t row, int16_t set, int16_t attr) {
-    const char* mark = set == 1 ? "\xFE" : " ";
+void draw_indicator(WindowHandle face, int16_t row, Flag set, int16_t attr) {
+    const char* mark = set == Flag::On ? "\xFE" : " ";
     win_print_in_attr(face, row, INDICATOR_LEFT, mark, attr);
     win_print_in_attr(face, row, INDICATOR_RIGHT, mark, attr);
 }
@@ -58,7 +58,7 @@ DisplayText cut(const char* text) {
 DisplayText automatic_display(const PanelState& p) {
     char line[48];
     const double x = p.live_state.x;
-    if (p.display_switch == 0) {
+    if (p.display_switch == DisplaySwitch::Decimal) {
         char number[NUMBER_TEXT_SIZE];
         format_display_number(x, number);
         std::snprintf(line, sizeof line, " %-10s", number);

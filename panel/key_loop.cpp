@@ -33,13 +33,13 @@ int16_t stepped(int16_t value) {
 }
 
 Prefix prefix_of(const PanelState& p) {
-    if (p.prefix_f == 1) return Prefix::F;
-    if (p.prefix_k == 1) return Prefix::K;
+    if (p.prefix_f == Flag::On) return Prefix::F;
+    if (p.prefix_k == Flag::On) return Prefix::K;
     return Prefix::None;
 }
 
 void clear_prefixes(PanelState& p) {
-    p.prefix_f = p.prefix_k = 0;
+    p.prefix_f = p.prefix_k = Flag::Off;
 }
 
 // Hands the key back so that the next pass reads it, ahead of any keys still
@@ -165,12 +165,12 @@ void act_on(PanelState& p, KeyCode key) {
         clear_prefixes(p);
         break;
     case KeyAction::SetF:
-        p.prefix_f = 1;
-        p.prefix_k = 0;
+        p.prefix_f = Flag::On;
+        p.prefix_k = Flag::Off;
         break;
     case KeyAction::SetK:
-        p.prefix_k = 1;
-        p.prefix_f = 0;
+        p.prefix_k = Flag::On;
+        p.prefix_f = Flag::Off;
         break;
     case KeyAction::AutoMode:
         clear_prefixes(p);

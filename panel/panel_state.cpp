@@ -22,11 +22,9 @@ int16_t& display_attr() {
 }
 
 void panel_reset_calculators(PanelState& p) {
+    static_cast<PanelCalculator&>(p) = PanelCalculator{};
     calc_clear(p.program_state);
     calc_clear(p.live_state);
-    p.prefix_f = p.prefix_k = 0;
-    p.display_switch = p.power_switch = 0;
-    p.code = 0;
 }
 
 void panel_reset() {

@@ -151,11 +151,11 @@ bool same_face(const Screen& a, const Screen& b) {
 }
 
 void check_state(const PanelState& p) {
-    FUZZ_CHECK(p.prefix_f == 0 || p.prefix_f == 1);
-    FUZZ_CHECK(p.prefix_k == 0 || p.prefix_k == 1);
-    FUZZ_CHECK(!(p.prefix_f == 1 && p.prefix_k == 1));
-    FUZZ_CHECK(p.display_switch == 0 || p.display_switch == 2);
-    FUZZ_CHECK(p.power_switch == 0 || p.power_switch == 2);
+    FUZZ_CHECK(p.prefix_f == Flag::Off || p.prefix_f == Flag::On);
+    FUZZ_CHECK(p.prefix_k == Flag::Off || p.prefix_k == Flag::On);
+    FUZZ_CHECK(!(p.prefix_f == Flag::On && p.prefix_k == Flag::On));
+    FUZZ_CHECK(p.display_switch == DisplaySwitch::Decimal || p.display_switch == DisplaySwitch::Hex);
+    FUZZ_CHECK(p.power_switch == PowerSwitch::Off || p.power_switch == PowerSwitch::On);
     FUZZ_CHECK(ppzu_bank() == 0 || ppzu_bank() == 2);
     for (const CalcState* s : {&p.program_state, &p.live_state}) {
         FUZZ_CHECK(s->ret_depth >= 0 && s->ret_depth <= RETURN_STACK_DEPTH);
@@ -169,13 +169,7 @@ void check_state(const PanelState& p) {
 }
 
 void copy_calculator(const PanelState& from, PanelState& to) {
-    to.program_state = from.program_state;
-    to.live_state = from.live_state;
-    to.prefix_f = from.prefix_f;
-    to.prefix_k = from.prefix_k;
-    to.display_switch = from.display_switch;
-    to.power_switch = from.power_switch;
-    to.code = from.code;
+    static_cast<PanelCalculator&>(to) = from;
 }
 
 } // namespace

@@ -148,9 +148,9 @@ TEST_F(CalcKeys, ClicksOnSwitchesMoveThem) {
     EXPECT_EQ(p.live_state.ppzu_mode, 2);
     EXPECT_EQ(p.live_state.angle_mode, 1);
     EXPECT_EQ(p.live_state.dp_switch, DpSwitch::P);
-    EXPECT_EQ(p.display_switch, 2);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Hex);
     EXPECT_EQ(ppzu_bank(), 2);
-    EXPECT_EQ(p.power_switch, 2);
+    EXPECT_EQ(p.power_switch, PowerSwitch::On);
 }
 
 TEST_F(CalcKeys, ClickOnTheCloseBoxQuits) {

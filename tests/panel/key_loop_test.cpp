@@ -48,12 +48,14 @@ TEST_F(KeyLoop, FPrefixedDigitExecutesInAutomaticAndStoresInProgramming) {
     start();
     ASSERT_TRUE(keys("F7"));
     EXPECT_EQ(code_echo(), "1C");
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
 
     ASSERT_TRUE(keys("FEF7"));
     EXPECT_EQ(p.program_state.program[0], 0x1C);
     EXPECT_EQ(p.program_state.pc, 1);
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     EXPECT_EQ(display(), " 1C             001 ");
 }
 
@@ -61,22 +63,22 @@ TEST_F(KeyLoop, RefusedKeyAfterKKeepsThePrefix) {
     start();
     ASSERT_TRUE(keys("K0"));
     EXPECT_EQ(refusals(), 1);
-    EXPECT_EQ(p.prefix_k, 1);
+    EXPECT_EQ(p.prefix_k, Flag::On);
     ASSERT_TRUE(keys("7"));
     EXPECT_EQ(code_echo(), "34");
-    EXPECT_EQ(p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
 }
 
 TEST_F(KeyLoop, IndirectKeysTakeARegisterKeyAndLoseARefusedOne) {
     start();
     ASSERT_TRUE(keys("KLE"));
     EXPECT_EQ(code_echo(), "8C");
-    EXPECT_EQ(p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
 
     host.clear_tones();
     ASSERT_TRUE(keys("KLZ"));
     EXPECT_EQ(refusals(), 1); // Z is not read a second time
-    EXPECT_EQ(p.prefix_k, 1);
+    EXPECT_EQ(p.prefix_k, Flag::On);
     ASSERT_TRUE(keys("3"));
     EXPECT_EQ(code_echo(), "30");
 }
@@ -92,21 +94,24 @@ TEST_F(KeyLoop, StoreAndRecallNameRegistersByKey) {
     host.clear_tones();
     ASSERT_TRUE(keys("MA"));
     EXPECT_EQ(refusals(), 1);
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     EXPECT_EQ(p.live_state.x, 7.0);
 }
 
 TEST_F(KeyLoop, PanelTogglesLeaveThePrefixAlone) {
     start();
     ASSERT_TRUE(keys("FD"));
-    EXPECT_EQ(p.display_switch, 2);
-    EXPECT_EQ(p.prefix_f, 1);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Hex);
+    EXPECT_EQ(p.prefix_f, Flag::On);
     ASSERT_TRUE(keys("NO"));
     EXPECT_EQ(ppzu_bank(), 2);
-    EXPECT_EQ(p.power_switch, 2);
-    EXPECT_EQ(p.prefix_f, 1);
+    EXPECT_EQ(p.power_switch, PowerSwitch::On);
+    EXPECT_EQ(p.prefix_f, Flag::On);
     ASSERT_TRUE(keys("DNO"));
-    EXPECT_EQ(p.display_switch + ppzu_bank() + p.power_switch, 0);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Decimal);
+    EXPECT_EQ(ppzu_bank(), 0);
+    EXPECT_EQ(p.power_switch, PowerSwitch::Off);
 }
 
 TEST_F(KeyLoop, SwitchKeysStepTheirSwitchesOnlyWithoutAPrefix) {
@@ -121,7 +126,7 @@ TEST_F(KeyLoop, SwitchKeysStepTheirSwitchesOnlyWithoutAPrefix) {
     EXPECT_EQ(p.live_state.dp_switch, DpSwitch::D);
     ASSERT_TRUE(keys("FT"));
     EXPECT_EQ(p.live_state.ppzu_mode, 0);
-    EXPECT_EQ(p.prefix_f, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
 }
 
 TEST_F(KeyLoop, ExponentFieldShowsTheLastTwoDigits) {
@@ -353,7 +358,8 @@ TEST_F(KeyLoop, UnknownKeysAreRefusedAndChangeNothing) {
     EXPECT_EQ(refusals(), 3);
     EXPECT_TRUE(same_field_bytes(p.live_state, before.live_state));
     EXPECT_TRUE(same_field_bytes(p.program_state, before.program_state));
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     std::vector<std::string> now = host.screen_lines();
     // Only the key echo differs.
     for (std::size_t r = 0; r < now.size(); ++r)
@@ -371,7 +377,8 @@ TEST_F(KeyLoop, UnusedFunctionKeysChangeNothing) {
     ASSERT_TRUE(loop());
     EXPECT_TRUE(same_field_bytes(p.live_state, before.live_state));
     EXPECT_TRUE(same_field_bytes(p.program_state, before.program_state));
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     EXPECT_EQ(key_echo(), "@"); // the low byte of F6, 320
 }
 

@@ -111,7 +111,10 @@ TEST_F(StartUp, CalculatorStartsCleared) {
         EXPECT_EQ(s->ret_depth, 0);
     }
     EXPECT_EQ(ppzu_bank(), 0);
-    EXPECT_EQ(p.prefix_f + p.prefix_k + p.display_switch + p.power_switch, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Decimal);
+    EXPECT_EQ(p.power_switch, PowerSwitch::Off);
 }
 
 TEST_F(StartUp, CreatesThePpzuFileAndKeepsAnExistingOne) {

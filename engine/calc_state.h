@@ -44,11 +44,11 @@ struct CalcWorkingFields {
     double y;
     double z;
     double t;
-    double x1;           // previous X (Вx)
-    int16_t ppzu_mode;   // 0 erase, 1 write, 2 read
-    int16_t angle_mode;  // 0 radians, 1 grads, 2 degrees
-    DpSwitch dp_switch;  // the panel's business
-    ProgMode prog_mode;  // the panel's business
+    double x1;          // previous X (Вx)
+    int16_t ppzu_mode;  // 0 erase, 1 write, 2 read
+    int16_t angle_mode; // 0 radians, 1 grads, 2 degrees
+    DpSwitch dp_switch; // the panel's business
+    ProgMode prog_mode; // the panel's business
 };
 
 struct CalcRunFields {
@@ -61,12 +61,14 @@ struct CalcRunFields {
 
 struct CalcState : CalcProgramFields, CalcWorkingFields, CalcRunFields {};
 
-// Each group's size as a flat record lays out its fields: no group gains a
-// field or padding unnoticed (tests hold every field's offset).
+// Each group's size as a flat record lays out its fields, so that no group
+// gains a field or padding unnoticed (a test holds every field's offset).
+// Six bytes of padding stand before regs and six before ppzu_addr.
 static_assert(sizeof(CalcProgramFields) == 2 + PROGRAM_SIZE);
 static_assert(sizeof(CalcWorkingFields) == 8 * (REGISTER_COUNT + 5) + 2 * 4);
-static_assert(sizeof(CalcRunFields) == 32 + 8);
-static_assert(sizeof(CalcState) == 480);
+static_assert(sizeof(CalcRunFields) == 2 * RETURN_STACK_DEPTH + 3 * 2 + 6 + 8);
+static_assert(sizeof(CalcState) ==
+              sizeof(CalcProgramFields) + 6 + sizeof(CalcWorkingFields) + sizeof(CalcRunFields));
 
 // regs .. prog_mode: what a single step takes from the live state and gives
 // back.

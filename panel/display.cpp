@@ -37,8 +37,7 @@ const char* slider(int16_t value) {
     return SLIDER_GLYPHS[value];
 }
 
-template <typename Switch>
-const char* slider(Switch position) {
+template <typename Switch> const char* slider(Switch position) {
     return slider(static_cast<int16_t>(position));
 }
 

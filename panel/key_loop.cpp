@@ -21,8 +21,7 @@ namespace {
 
 // A two-way switch (0 or 2) moved to its other position; anything else is
 // taken for the first.
-template <typename Switch>
-Switch toggled(Switch value) {
+template <typename Switch> Switch toggled(Switch value) {
     return value == Switch{} ? static_cast<Switch>(2) : Switch{};
 }
 

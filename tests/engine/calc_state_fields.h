@@ -47,7 +47,8 @@ inline std::size_t byte_offset(const CalcState& s, const void* field) {
 
 inline const std::vector<CalcField>& calc_fields() {
     static const CalcState probe{};
-#define MK52_CALC_FIELD_ROW(f, g) CalcField{#f, byte_offset(probe, &probe.f), sizeof probe.f, CalcGroup::g},
+#define MK52_CALC_FIELD_ROW(f, g)                                                                  \
+    CalcField{#f, byte_offset(probe, &probe.f), sizeof probe.f, CalcGroup::g},
     static const std::vector<CalcField> fields = {MK52_CALC_FIELDS(MK52_CALC_FIELD_ROW)};
 #undef MK52_CALC_FIELD_ROW
     return fields;

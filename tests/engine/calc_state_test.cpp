@@ -73,7 +73,8 @@ TEST(CalcStateLayout, EachCopyTakesExactlyItsGroups) {
         for (const CalcField& f : calc_fields()) {
             const unsigned char expected = c.takes[static_cast<int>(f.group)] ? 0xA5 : 0x5A;
             for (std::size_t i = 0; i < f.size; ++i)
-                ASSERT_EQ(bytes[f.offset + i], expected) << c.name << ": " << f.name << " byte " << i;
+                ASSERT_EQ(bytes[f.offset + i], expected)
+                    << c.name << ": " << f.name << " byte " << i;
         }
     }
 }

@@ -183,7 +183,8 @@ class ProgramMaker {
             e = static_cast<uint16_t>(below(8) == 0 ? rng_() : below(60));
         static const int16_t ENTRIES[] = {0, ENTRY_DONE, ENTRY_DONE, 3, 97, 98};
         s.entry_pos = ENTRIES[below(6)];
-        static const uint16_t LIMITS[] = {RUN_LIMIT_FULL, RUN_LIMIT_FULL, RUN_LIMIT_FULL, 40, 256, 300, 0};
+        static const uint16_t LIMITS[] = {
+            RUN_LIMIT_FULL, RUN_LIMIT_FULL, RUN_LIMIT_FULL, 40, 256, 300, 0};
         s.run_limit = LIMITS[below(7)];
         s.pc = static_cast<uint16_t>(below(16) == 0 ? 250 + below(20) : below(40));
         s.angle_mode = static_cast<int16_t>(below(3));

@@ -154,7 +154,8 @@ void check_state(const PanelState& p) {
     FUZZ_CHECK(p.prefix_f == Flag::Off || p.prefix_f == Flag::On);
     FUZZ_CHECK(p.prefix_k == Flag::Off || p.prefix_k == Flag::On);
     FUZZ_CHECK(!(p.prefix_f == Flag::On && p.prefix_k == Flag::On));
-    FUZZ_CHECK(p.display_switch == DisplaySwitch::Decimal || p.display_switch == DisplaySwitch::Hex);
+    FUZZ_CHECK(p.display_switch == DisplaySwitch::Decimal ||
+               p.display_switch == DisplaySwitch::Hex);
     FUZZ_CHECK(p.power_switch == PowerSwitch::Off || p.power_switch == PowerSwitch::On);
     FUZZ_CHECK(ppzu_bank() == 0 || ppzu_bank() == 2);
     for (const CalcState* s : {&p.program_state, &p.live_state}) {

@@ -1,7 +1,7 @@
 // The stored programs the speed measurements run, shared by every benchmark
 // (engine runs, the key loop, the browser) so that their figures compare.
 // Each program starts at address 0 with the registers given here and
-// everything else as calc_clear leaves it, runs with run_limit 255 and ends
+// everything else as calc_clear leaves it, runs with RUN_LIMIT_FULL and ends
 // on its С/П after exactly `steps` steps.
 #pragma once
 
@@ -282,7 +282,7 @@ inline void bench_program_load(const BenchProgram& p, CalcState& s) {
         s.program[i] = p.program[i];
     for (int i = 0; i < REGISTER_COUNT; ++i)
         s.regs[i] = p.regs[i];
-    s.run_limit = 255;
+    s.run_limit = RUN_LIMIT_FULL;
 }
 
 } // namespace mk52

@@ -37,8 +37,12 @@ const char* slider(int16_t value) {
     return SLIDER_GLYPHS[value];
 }
 
-void draw_indicator(WindowHandle face, int16_t row, int16_t set, int16_t attr) {
-    const char* mark = set == 1 ? "\xFE" : " ";
+template <typename Switch> const char* slider(Switch position) {
+    return slider(static_cast<int16_t>(position));
+}
+
+void draw_indicator(WindowHandle face, int16_t row, Flag set, int16_t attr) {
+    const char* mark = set == Flag::On ? "\xFE" : " ";
     win_print_in_attr(face, row, INDICATOR_LEFT, mark, attr);
     win_print_in_attr(face, row, INDICATOR_RIGHT, mark, attr);
 }
@@ -53,7 +57,7 @@ DisplayText cut(const char* text) {
 DisplayText automatic_display(const PanelState& p) {
     char line[48];
     const double x = p.live_state.x;
-    if (p.display_switch == 0) {
+    if (p.display_switch == DisplaySwitch::Decimal) {
         char number[NUMBER_TEXT_SIZE];
         format_display_number(x, number);
         std::snprintf(line, sizeof line, " %-10s", number);
@@ -97,7 +101,7 @@ DisplayText programming_display(PanelState& p) {
 } // namespace
 
 DisplayText format_display(PanelState& p) {
-    if (p.live_state.prog_mode == 0) {
+    if (p.live_state.prog_mode == ProgMode::Automatic) {
         p.live_state.pc = 0;
         return automatic_display(p);
     }

@@ -19,8 +19,10 @@ namespace mk52 {
 
 namespace {
 
-int16_t toggled(int16_t value) {
-    return value == 0 ? 2 : 0;
+// A two-way switch (0 or 2) moved to its other position; anything else is
+// taken for the first.
+template <typename Switch> Switch toggled(Switch value) {
+    return value == Switch{} ? static_cast<Switch>(2) : Switch{};
 }
 
 constexpr uint8_t PPZU_TRANSFER_CODE = 0x2C; // ↑↓
@@ -30,39 +32,13 @@ int16_t stepped(int16_t value) {
 }
 
 Prefix prefix_of(const PanelState& p) {
-    if (p.prefix_f == 1) return Prefix::F;
-    if (p.prefix_k == 1) return Prefix::K;
+    if (p.prefix_f == Flag::On) return Prefix::F;
+    if (p.prefix_k == Flag::On) return Prefix::K;
     return Prefix::None;
 }
 
 void clear_prefixes(PanelState& p) {
-    p.prefix_f = p.prefix_k = 0;
-}
-
-// regs .. prog_mode: what a single step takes from the live state and gives
-// back.
-void copy_working_fields(CalcState& to, const CalcState& from) {
-    std::memcpy(to.regs, from.regs, sizeof to.regs);
-    to.x = from.x;
-    to.y = from.y;
-    to.z = from.z;
-    to.t = from.t;
-    to.x1 = from.x1;
-    to.ppzu_mode = from.ppzu_mode;
-    to.angle_mode = from.angle_mode;
-    to.dp_switch = from.dp_switch;
-    to.prog_mode = from.prog_mode;
-}
-
-// regs .. ppzu_addr, the end of the record: what a run takes from the live
-// state (its program memory and pc stay the program's own).
-void copy_run_fields(CalcState& to, const CalcState& from) {
-    copy_working_fields(to, from);
-    std::memcpy(to.ret_stack, from.ret_stack, sizeof to.ret_stack);
-    to.ret_depth = from.ret_depth;
-    to.run_limit = from.run_limit;
-    to.entry_pos = from.entry_pos;
-    to.ppzu_addr = from.ppzu_addr;
+    p.prefix_f = p.prefix_k = Flag::Off;
 }
 
 // Hands the key back so that the next pass reads it, ahead of any keys still
@@ -161,7 +137,7 @@ bool panel_toggle(PanelState& p, KeyCode key) {
 
 // One translated key.
 void act_on(PanelState& p, KeyCode key) {
-    const bool programming = p.live_state.prog_mode == 1;
+    const bool programming = p.live_state.prog_mode == ProgMode::Programming;
     const Prefix prefix = prefix_of(p);
     const Translation t = translate_key(key, prefix, programming);
     CalcState& program = p.program_state;
@@ -183,20 +159,20 @@ void act_on(PanelState& p, KeyCode key) {
         clear_prefixes(p);
         break;
     case KeyAction::SetF:
-        p.prefix_f = 1;
-        p.prefix_k = 0;
+        p.prefix_f = Flag::On;
+        p.prefix_k = Flag::Off;
         break;
     case KeyAction::SetK:
-        p.prefix_k = 1;
-        p.prefix_f = 0;
+        p.prefix_k = Flag::On;
+        p.prefix_f = Flag::Off;
         break;
     case KeyAction::AutoMode:
         clear_prefixes(p);
-        live.prog_mode = 0;
+        live.prog_mode = ProgMode::Automatic;
         break;
     case KeyAction::ProgMode:
         clear_prefixes(p);
-        live.prog_mode = 1;
+        live.prog_mode = ProgMode::Programming;
         break;
     case KeyAction::EnterExponent:
         enter_exponent(p);
@@ -236,7 +212,7 @@ void act_on(PanelState& p, KeyCode key) {
 } // namespace
 
 void store_or_execute(PanelState& p, uint8_t code) {
-    if (p.live_state.prog_mode == 1) {
+    if (p.live_state.prog_mode == ProgMode::Programming) {
         CalcState& s = p.program_state;
         // The redraw before every key has wrapped the address; the mask only
         // keeps a caller that skipped it inside program memory.
@@ -273,7 +249,7 @@ void enter_exponent(PanelState& p) {
 void run_program(PanelState& p) {
     CalcState& program = p.program_state;
     copy_run_fields(program, p.live_state);
-    program.run_limit = 255;
+    program.run_limit = RUN_LIMIT_FULL;
     run_stoppable(program);
     p.live_state = program;
 }

@@ -25,11 +25,9 @@ void display_attr_set(int16_t attr) {
 }
 
 void panel_reset_calculators(PanelState& p) {
+    static_cast<PanelCalculator&>(p) = PanelCalculator{};
     calc_clear(p.program_state);
     calc_clear(p.live_state);
-    p.prefix_f = p.prefix_k = 0;
-    p.display_switch = p.power_switch = 0;
-    p.code = 0;
 }
 
 void panel_reset() {

@@ -9,15 +9,25 @@
 
 namespace mk52 {
 
-struct PanelState {
+enum class Flag : int16_t { Off = 0, On = 1 };
+
+enum class DisplaySwitch : int16_t { Decimal = 0, Hex = 2 }; // Дес/Шес
+
+enum class PowerSwitch : int16_t { Off = 0, On = 2 }; // ОТКЛ/ВКЛ; only drawn
+
+// The calculator the face shows, without the face's windows: a record of
+// its own so that it can be copied or reset whole.
+struct PanelCalculator {
     CalcState program_state; // program memory and program address; runs happen here
     CalcState live_state;    // what keys act on in automatic mode; its x is displayed
-    int16_t prefix_f = 0;
-    int16_t prefix_k = 0;       // never 1 together with prefix_f
-    int16_t display_switch = 0; // Дес/Шес: 0 decimal, 2 hexadecimal
-    int16_t power_switch = 0;   // ОТКЛ/ВКЛ: 0 or 2; only drawn
-    uint8_t code = 0;           // the instruction code the current key produced
+    Flag prefix_f = Flag::Off;
+    Flag prefix_k = Flag::Off; // never On together with prefix_f
+    DisplaySwitch display_switch = DisplaySwitch::Decimal;
+    PowerSwitch power_switch = PowerSwitch::Off;
+    uint8_t code = 0; // the instruction code the current key produced
+};
 
+struct PanelState : PanelCalculator {
     WindowHandle title_window = -1;
     WindowHandle shadow_bottom = -1;
     WindowHandle shadow_right = -1;

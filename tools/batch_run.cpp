@@ -4,7 +4,6 @@
 #include "engine/random.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace mk52 {
 
@@ -16,37 +15,18 @@ namespace {
 // give the state the calculator gives, step for step.
 constexpr uint32_t SLICE_STEPS = 1u << 20;
 
-// The run limit the front panel sets before every run: step 255 is never
-// executed.
-constexpr uint16_t RUN_LIMIT = 255;
-
-CalcState batch_start_state(const RunSetup& setup) {
-    CalcState s;
-    calc_clear(s);
-    std::memcpy(s.program, setup.program, sizeof s.program);
-    std::memcpy(s.regs, setup.regs, sizeof s.regs);
-    s.x = setup.x;
-    s.y = setup.y;
-    s.z = setup.z;
-    s.t = setup.t;
-    s.angle_mode = setup.angle_mode;
-    s.ppzu_mode = setup.ppzu_mode;
-    s.pc = setup.from;
-    return s;
-}
-
 } // namespace
 
-RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer) {
+RunOutcome batch_run(const CalcState& start, uint64_t step_limit, const StepObserver& observer) {
     random_reset();
-    return batch_continue(batch_start_state(setup), setup.step_limit, observer);
+    return batch_continue(start, step_limit, observer);
 }
 
 RunOutcome batch_continue(const CalcState& start, uint64_t step_limit,
                           const StepObserver& observer) {
     RunOutcome out{start, BatchEnd::Limit, STEP_OK, 0};
     CalcState& s = out.state;
-    s.run_limit = RUN_LIMIT;
+    s.run_limit = RUN_LIMIT_FULL;
     CalcState before{};
     for (;;) {
         const uint64_t left = step_limit - out.steps;

@@ -15,16 +15,6 @@ namespace mk52 {
 // has not ended by then is taken for one that never ends.
 constexpr uint64_t DEFAULT_STEP_LIMIT = 500000000;
 
-struct RunSetup {
-    uint8_t program[PROGRAM_SIZE] = {};
-    uint16_t from = 0;
-    double x = 0.0, y = 0.0, z = 0.0, t = 0.0;
-    double regs[REGISTER_COUNT] = {};
-    int16_t angle_mode = ANGLE_RADIANS;
-    int16_t ppzu_mode = PPZU_MODE_ERASE; // the switch as the calculator starts
-    uint64_t step_limit = DEFAULT_STEP_LIMIT;
-};
-
 enum class BatchEnd : uint8_t {
     Stop,  // С/П
     End,   // the run reached the end of program memory (the run limit, 255)
@@ -51,9 +41,12 @@ struct StepSeen {
 // Called after every step when given (the run then goes one step at a time).
 using StepObserver = std::function<void(const StepSeen& step)>;
 
-// The ППЗУ store is whatever is open (ppzu_open) when the run starts; the
-// random numbers start from the beginning, as after switching on.
-RunOutcome batch_run(const RunSetup& setup, const StepObserver& observer = nullptr);
+// A run from start, typically a state as calc_clear leaves it with the
+// program, registers and stack set. The ППЗУ store is whatever is open
+// (ppzu_open) when the run starts; the random numbers start from the
+// beginning, as after switching on.
+RunOutcome batch_run(const CalcState& start, uint64_t step_limit = DEFAULT_STEP_LIMIT,
+                     const StepObserver& observer = nullptr);
 
 // The run С/П starts in the calculator from this state (its pc, return
 // stack, number entry and all), with the random numbers where they are.

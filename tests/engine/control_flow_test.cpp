@@ -258,7 +258,7 @@ TEST_F(EngineTest, RunEndings) {
     load(s, {0x50, 0x07, 0x50});
     EXPECT_EQ(run_from(s, 0), STEP_STOP);
     EXPECT_EQ(s.pc, 1);
-    s.run_limit = 255;
+    s.run_limit = RUN_LIMIT_FULL;
     EXPECT_EQ(calc_run(s), STEP_STOP);
     EXPECT_EQ(s.x, 7.0);
     EXPECT_EQ(s.pc, 3);
@@ -301,7 +301,7 @@ CalcState budget_program() {
     s.regs[0] = 25;
     s.regs[1] = 4;
     s.regs[3] = 6;
-    s.run_limit = 255;
+    s.run_limit = RUN_LIMIT_FULL;
     return s;
 }
 
@@ -341,7 +341,7 @@ TEST_F(EngineTest, BudgetCountsEveryStep) {
     CalcState s = fresh();
     load(s, {0x5D, 0x00, 0x50});
     s.regs[0] = 10;
-    s.run_limit = 255;
+    s.run_limit = RUN_LIMIT_FULL;
     StepResult r = 77;
     EXPECT_FALSE(calc_run_budget(s, 5, &r));
     EXPECT_EQ(r, STEP_OK);
@@ -368,7 +368,7 @@ TEST_F(EngineTest, BudgetCountsEveryStep) {
 TEST_F(EngineTest, BudgetReportsARunThatEndsAtTheLimit) {
     CalcState s = fresh();
     s.pc = 250;
-    s.run_limit = 255;
+    s.run_limit = RUN_LIMIT_FULL;
     StepResult r = 77;
     uint32_t steps = 77;
     EXPECT_TRUE(calc_run_budget(s, 9, &r, &steps)); // the fifth step reaches the limit

@@ -42,9 +42,9 @@ inline void load(CalcState& s, std::initializer_list<uint8_t> codes, uint32_t at
         s.program[at++] = c;
 }
 
-// A run as the front panel starts it: run_limit 255 from the given address.
+// A run as the front panel starts it: RUN_LIMIT_FULL from the given address.
 inline StepResult run_from(CalcState& s, uint16_t pc) {
-    s.run_limit = 255;
+    s.run_limit = RUN_LIMIT_FULL;
     s.pc = pc;
     return calc_run(s);
 }

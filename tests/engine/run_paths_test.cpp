@@ -183,7 +183,8 @@ class ProgramMaker {
             e = static_cast<uint16_t>(below(8) == 0 ? rng_() : below(60));
         static const int16_t ENTRIES[] = {0, ENTRY_DONE, ENTRY_DONE, 3, 97, 98};
         s.entry_pos = ENTRIES[below(6)];
-        static const uint16_t LIMITS[] = {255, 255, 255, 40, 256, 300, 0};
+        static const uint16_t LIMITS[] = {
+            RUN_LIMIT_FULL, RUN_LIMIT_FULL, RUN_LIMIT_FULL, 40, 256, 300, 0};
         s.run_limit = LIMITS[below(7)];
         s.pc = static_cast<uint16_t>(below(16) == 0 ? 250 + below(20) : below(40));
         s.angle_mode = static_cast<int16_t>(below(3));
@@ -318,7 +319,7 @@ TEST_F(RunPathsTest, ProgramWrittenBetweenSlicesIsRunAsWritten) {
     load(s, {0x61, 0x10, 0x5D, 0x00, 0x50}); // ИП1 + L0 -> 00 С/П
     s.regs[0] = 50;
     s.regs[1] = 1.5;
-    s.run_limit = 255;
+    s.run_limit = RUN_LIMIT_FULL;
     CalcState ref = s;
     StepResult r = STEP_OK;
     ASSERT_FALSE(calc_run_budget(s, 31, &r));
@@ -334,7 +335,7 @@ TEST_F(RunPathsTest, ProgramWrittenBetweenSlicesIsRunAsWritten) {
     CalcState p = fresh(), q = fresh();
     load(p, {0x01, 0x50});
     load(q, {0x02, 0x50});
-    p.run_limit = q.run_limit = 255;
+    p.run_limit = q.run_limit = RUN_LIMIT_FULL;
     for (int i = 0; i < 3; ++i) {
         p.pc = q.pc = 0;
         p.entry_pos = q.entry_pos = ENTRY_DONE;
@@ -386,7 +387,7 @@ TEST_F(RunPpzuTest, ReadIntoProgramMemoryDuringARunIsRunAsRead) {
     start.regs[15] = 1;
     start.regs[1] = 2.5;
     start.regs[0] = 4;
-    start.run_limit = 255;
+    start.run_limit = RUN_LIMIT_FULL;
 
     CalcState a = start;
     const Ending ea = step_run(a, 1000);

@@ -152,7 +152,7 @@ TEST(DiskFaults, AReadOnlyImageIsReadAndOnlyItsWritesAreRefusedAndTold) {
             s.ppzu_mode = mode;
             s.ppzu_addr = 10000005.0;
             s.regs[15] = 10;
-            s.run_limit = 255;
+            s.run_limit = RUN_LIMIT_FULL;
             const CalcState before = s;
             CHILD_CHECK(calc_step(s) == STEP_BAD_CODE);
             CHILD_CHECK(s.pc == 0 && std::memcmp(s.program, before.program, PROGRAM_SIZE) == 0);

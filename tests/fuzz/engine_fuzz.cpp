@@ -70,8 +70,8 @@ void take_state(FuzzInput& in, CalcState& s) {
     s.x1 = take_double(in);
     s.ppzu_mode = take_switch(in, 3);
     s.angle_mode = take_switch(in, 3);
-    s.dp_switch = static_cast<int16_t>(take_u8(in) & 2);
-    s.prog_mode = static_cast<int16_t>(take_u8(in) & 1);
+    s.dp_switch = static_cast<DpSwitch>(take_u8(in) & 2);
+    s.prog_mode = static_cast<ProgMode>(take_u8(in) & 1);
     // The return depth and the entry position stay within the invariants
     // the engine is promised (0..10; 0, a digit position or ENTRY_DONE);
     // everything else may be anything.
@@ -81,7 +81,7 @@ void take_state(FuzzInput& in, CalcState& s) {
         e = b < 250 ? b : take_u16(in);
     }
     uint8_t limit_kind = take_u8(in);
-    s.run_limit = limit_kind < 128 ? 255 : limit_kind < 192 ? limit_kind : take_u16(in);
+    s.run_limit = limit_kind < 128 ? RUN_LIMIT_FULL : limit_kind < 192 ? limit_kind : take_u16(in);
     switch (take_u8(in) % 4) {
     case 0:
         s.entry_pos = 0;

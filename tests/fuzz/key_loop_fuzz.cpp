@@ -151,31 +151,26 @@ bool same_face(const Screen& a, const Screen& b) {
 }
 
 void check_state(const PanelState& p) {
-    FUZZ_CHECK(p.prefix_f == 0 || p.prefix_f == 1);
-    FUZZ_CHECK(p.prefix_k == 0 || p.prefix_k == 1);
-    FUZZ_CHECK(!(p.prefix_f == 1 && p.prefix_k == 1));
-    FUZZ_CHECK(p.display_switch == 0 || p.display_switch == 2);
-    FUZZ_CHECK(p.power_switch == 0 || p.power_switch == 2);
+    FUZZ_CHECK(p.prefix_f == Flag::Off || p.prefix_f == Flag::On);
+    FUZZ_CHECK(p.prefix_k == Flag::Off || p.prefix_k == Flag::On);
+    FUZZ_CHECK(!(p.prefix_f == Flag::On && p.prefix_k == Flag::On));
+    FUZZ_CHECK(p.display_switch == DisplaySwitch::Decimal ||
+               p.display_switch == DisplaySwitch::Hex);
+    FUZZ_CHECK(p.power_switch == PowerSwitch::Off || p.power_switch == PowerSwitch::On);
     FUZZ_CHECK(ppzu_bank() == 0 || ppzu_bank() == 2);
     for (const CalcState* s : {&p.program_state, &p.live_state}) {
         FUZZ_CHECK(s->ret_depth >= 0 && s->ret_depth <= RETURN_STACK_DEPTH);
         FUZZ_CHECK(s->entry_pos >= 0);
-        FUZZ_CHECK(s->prog_mode == 0 || s->prog_mode == 1);
+        FUZZ_CHECK(s->prog_mode == ProgMode::Automatic || s->prog_mode == ProgMode::Programming);
     }
     const CalcState& live = p.live_state;
     FUZZ_CHECK(live.ppzu_mode >= 0 && live.ppzu_mode <= 2);
     FUZZ_CHECK(live.angle_mode >= 0 && live.angle_mode <= 2);
-    FUZZ_CHECK(live.dp_switch == 0 || live.dp_switch == 2);
+    FUZZ_CHECK(live.dp_switch == DpSwitch::D || live.dp_switch == DpSwitch::P);
 }
 
 void copy_calculator(const PanelState& from, PanelState& to) {
-    to.program_state = from.program_state;
-    to.live_state = from.live_state;
-    to.prefix_f = from.prefix_f;
-    to.prefix_k = from.prefix_k;
-    to.display_switch = from.display_switch;
-    to.power_switch = from.power_switch;
-    to.code = from.code;
+    static_cast<PanelCalculator&>(to) = from;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/calc_state.h"
 #include "panel/program_files.h"
 #include "platform/glyphs.h"
+#include "tests/engine/calc_state_fields.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_dir.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -126,7 +127,7 @@ bool scratch_empty_but(const std::string& name) {
 }
 
 bool same_state(const CalcState& a, const CalcState& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0; // both come from one memset-cleared start
+    return test::same_field_bytes(a, b);
 }
 
 } // namespace

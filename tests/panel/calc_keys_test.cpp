@@ -88,7 +88,7 @@ TEST_F(CalcKeys, ARussianLayoutTypesCalculatorKeys) {
     // F ПРГ, БП 00 (a loop on itself), F АВТ, В/О, С/П; the next п stops it.
     host.type_utf8("ауд00а\\ипп");
     ASSERT_TRUE(loop());
-    EXPECT_EQ(p.live_state.prog_mode, 0);
+    EXPECT_EQ(p.live_state.prog_mode, ProgMode::Automatic);
     EXPECT_EQ(p.program_state.program[0], 0x51); // БП keyed in programming mode
     host.type_key(KEY_F3);
     host.type_utf8("проба\r");
@@ -147,10 +147,10 @@ TEST_F(CalcKeys, ClicksOnSwitchesMoveThem) {
     ASSERT_TRUE(loop());
     EXPECT_EQ(p.live_state.ppzu_mode, 2);
     EXPECT_EQ(p.live_state.angle_mode, 1);
-    EXPECT_EQ(p.live_state.dp_switch, 2);
-    EXPECT_EQ(p.display_switch, 2);
+    EXPECT_EQ(p.live_state.dp_switch, DpSwitch::P);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Hex);
     EXPECT_EQ(ppzu_bank(), 2);
-    EXPECT_EQ(p.power_switch, 2);
+    EXPECT_EQ(p.power_switch, PowerSwitch::On);
 }
 
 TEST_F(CalcKeys, ClickOnTheCloseBoxQuits) {

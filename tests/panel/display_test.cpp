@@ -8,7 +8,7 @@
 namespace mk52::test {
 namespace {
 
-PanelState automatic(double x, int16_t display_switch) {
+PanelState automatic(double x, DisplaySwitch display_switch) {
     PanelState p;
     calc_clear(p.program_state);
     calc_clear(p.live_state);
@@ -35,7 +35,7 @@ TEST(FormatDisplay, DecimalShowsTenDigitsWithAThreeDigitExponent) {
         {std::numeric_limits<double>::quiet_NaN(), " NAN       "},
     };
     for (const Case& c : cases) {
-        PanelState p = automatic(c.x, 0);
+        PanelState p = automatic(c.x, DisplaySwitch::Decimal);
         EXPECT_STREQ(format_display(p).text, c.text) << c.x;
         EXPECT_EQ(p.live_state.pc, 0); // automatic display resets the scratch pc
     }
@@ -64,7 +64,7 @@ TEST(FormatDisplay, HexadecimalShowsTheLow32BitsOfTheTruncatedValue) {
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
     };
     for (const Case& c : cases) {
-        PanelState p = automatic(c.x, 2);
+        PanelState p = automatic(c.x, DisplaySwitch::Hex);
         const std::string text = format_display(p).text;
         ASSERT_EQ(text.size(), 20u) << c.x; // " %-20lX" cut to 20 characters
         std::string digits = text.substr(1);
@@ -79,7 +79,7 @@ TEST(FormatDisplay, ProgrammingModeShowsTheLastThreeCodesAndWrapsTheAddress) {
     PanelState p;
     calc_clear(p.program_state);
     calc_clear(p.live_state);
-    p.live_state.prog_mode = 1;
+    p.live_state.prog_mode = ProgMode::Programming;
     p.program_state.program[0] = 0x12;
     p.program_state.program[1] = 0x34;
     p.program_state.program[2] = 0x8C;

@@ -3,6 +3,7 @@
 #include "engine/ppzu.h"
 #include "input/keyboard.h"
 #include "panel/display.h"
+#include "tests/engine/calc_state_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ struct KeyLoop : PanelTest {
         ASSERT_TRUE(keys("FE"));
         ASSERT_TRUE(keys(typed));
         ASSERT_TRUE(keys("F\\B"));
-        ASSERT_EQ(p.live_state.prog_mode, 0);
+        ASSERT_EQ(p.live_state.prog_mode, ProgMode::Automatic);
     }
 };
 
@@ -47,12 +48,14 @@ TEST_F(KeyLoop, FPrefixedDigitExecutesInAutomaticAndStoresInProgramming) {
     start();
     ASSERT_TRUE(keys("F7"));
     EXPECT_EQ(code_echo(), "1C");
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
 
     ASSERT_TRUE(keys("FEF7"));
     EXPECT_EQ(p.program_state.program[0], 0x1C);
     EXPECT_EQ(p.program_state.pc, 1);
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     EXPECT_EQ(display(), " 1C             001 ");
 }
 
@@ -60,22 +63,22 @@ TEST_F(KeyLoop, RefusedKeyAfterKKeepsThePrefix) {
     start();
     ASSERT_TRUE(keys("K0"));
     EXPECT_EQ(refusals(), 1);
-    EXPECT_EQ(p.prefix_k, 1);
+    EXPECT_EQ(p.prefix_k, Flag::On);
     ASSERT_TRUE(keys("7"));
     EXPECT_EQ(code_echo(), "34");
-    EXPECT_EQ(p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
 }
 
 TEST_F(KeyLoop, IndirectKeysTakeARegisterKeyAndLoseARefusedOne) {
     start();
     ASSERT_TRUE(keys("KLE"));
     EXPECT_EQ(code_echo(), "8C");
-    EXPECT_EQ(p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
 
     host.clear_tones();
     ASSERT_TRUE(keys("KLZ"));
     EXPECT_EQ(refusals(), 1); // Z is not read a second time
-    EXPECT_EQ(p.prefix_k, 1);
+    EXPECT_EQ(p.prefix_k, Flag::On);
     ASSERT_TRUE(keys("3"));
     EXPECT_EQ(code_echo(), "30");
 }
@@ -91,21 +94,24 @@ TEST_F(KeyLoop, StoreAndRecallNameRegistersByKey) {
     host.clear_tones();
     ASSERT_TRUE(keys("MA"));
     EXPECT_EQ(refusals(), 1);
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     EXPECT_EQ(p.live_state.x, 7.0);
 }
 
 TEST_F(KeyLoop, PanelTogglesLeaveThePrefixAlone) {
     start();
     ASSERT_TRUE(keys("FD"));
-    EXPECT_EQ(p.display_switch, 2);
-    EXPECT_EQ(p.prefix_f, 1);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Hex);
+    EXPECT_EQ(p.prefix_f, Flag::On);
     ASSERT_TRUE(keys("NO"));
     EXPECT_EQ(ppzu_bank(), 2);
-    EXPECT_EQ(p.power_switch, 2);
-    EXPECT_EQ(p.prefix_f, 1);
+    EXPECT_EQ(p.power_switch, PowerSwitch::On);
+    EXPECT_EQ(p.prefix_f, Flag::On);
     ASSERT_TRUE(keys("DNO"));
-    EXPECT_EQ(p.display_switch + ppzu_bank() + p.power_switch, 0);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Decimal);
+    EXPECT_EQ(ppzu_bank(), 0);
+    EXPECT_EQ(p.power_switch, PowerSwitch::Off);
 }
 
 TEST_F(KeyLoop, SwitchKeysStepTheirSwitchesOnlyWithoutAPrefix) {
@@ -113,14 +119,14 @@ TEST_F(KeyLoop, SwitchKeysStepTheirSwitchesOnlyWithoutAPrefix) {
     ASSERT_TRUE(keys("TTYU"));
     EXPECT_EQ(p.live_state.ppzu_mode, 2);
     EXPECT_EQ(p.live_state.angle_mode, 1);
-    EXPECT_EQ(p.live_state.dp_switch, 2);
+    EXPECT_EQ(p.live_state.dp_switch, DpSwitch::P);
     ASSERT_TRUE(keys("TYYU"));
     EXPECT_EQ(p.live_state.ppzu_mode, 0);
     EXPECT_EQ(p.live_state.angle_mode, 0);
-    EXPECT_EQ(p.live_state.dp_switch, 0);
+    EXPECT_EQ(p.live_state.dp_switch, DpSwitch::D);
     ASSERT_TRUE(keys("FT"));
     EXPECT_EQ(p.live_state.ppzu_mode, 0);
-    EXPECT_EQ(p.prefix_f, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
 }
 
 TEST_F(KeyLoop, ExponentFieldShowsTheLastTwoDigits) {
@@ -350,9 +356,10 @@ TEST_F(KeyLoop, UnknownKeysAreRefusedAndChangeNothing) {
     host.type_utf8("Ж");
     ASSERT_TRUE(loop());
     EXPECT_EQ(refusals(), 3);
-    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_TRUE(same_field_bytes(p.live_state, before.live_state));
+    EXPECT_TRUE(same_field_bytes(p.program_state, before.program_state));
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     std::vector<std::string> now = host.screen_lines();
     // Only the key echo differs.
     for (std::size_t r = 0; r < now.size(); ++r)
@@ -368,9 +375,10 @@ TEST_F(KeyLoop, UnusedFunctionKeysChangeNothing) {
     for (KeyCode k : {KEY_F1, KEY_F5, KEY_F6})
         host.type_key(k);
     ASSERT_TRUE(loop());
-    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
+    EXPECT_TRUE(same_field_bytes(p.live_state, before.live_state));
+    EXPECT_TRUE(same_field_bytes(p.program_state, before.program_state));
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
     EXPECT_EQ(key_echo(), "@"); // the low byte of F6, 320
 }
 

@@ -114,11 +114,14 @@ TEST_F(StartUp, CalculatorStartsCleared) {
         EXPECT_EQ(s->pc, 0);
         EXPECT_EQ(s->x, 0.0);
         EXPECT_EQ(s->entry_pos, ENTRY_DONE);
-        EXPECT_EQ(s->prog_mode, 0);
+        EXPECT_EQ(s->prog_mode, ProgMode::Automatic);
         EXPECT_EQ(s->ret_depth, 0);
     }
     EXPECT_EQ(ppzu_bank(), 0);
-    EXPECT_EQ(p.prefix_f + p.prefix_k + p.display_switch + p.power_switch, 0);
+    EXPECT_EQ(p.prefix_f, Flag::Off);
+    EXPECT_EQ(p.prefix_k, Flag::Off);
+    EXPECT_EQ(p.display_switch, DisplaySwitch::Decimal);
+    EXPECT_EQ(p.power_switch, PowerSwitch::Off);
 }
 
 // Every module a run leaves changed is back at its start values, so a second

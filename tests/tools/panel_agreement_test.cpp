@@ -39,14 +39,16 @@ bool same_bits(double a, double b) {
     return ::testing::AssertionSuccess();
 }
 
-RunSetup setup_of(const RunCase& c) {
-    RunSetup s;
+// A cleared calculator with the case's program, registers, X and angle.
+CalcState setup_of(const RunCase& c) {
+    CalcState s;
+    calc_clear(s);
     std::copy(c.codes.begin(), c.codes.end(), s.program);
     for (const auto& [r, v] : c.regs)
         s.regs[r] = v;
     s.x = c.x;
     s.angle_mode = c.angle_mode;
-    s.from = c.from;
+    s.pc = c.from;
     return s;
 }
 
@@ -59,9 +61,9 @@ TEST_F(RunnerAgrees, WithTheCalculatorsOwnRun) {
         // As a load and the keys would leave the calculator: the program in
         // program memory at its address, registers, X and the angle switch
         // in the live state.
-        const RunSetup setup = setup_of(c);
+        const CalcState setup = setup_of(c);
         std::memcpy(p.program_state.program, setup.program, sizeof setup.program);
-        p.program_state.pc = setup.from;
+        p.program_state.pc = setup.pc;
         std::memcpy(p.live_state.regs, setup.regs, sizeof setup.regs);
         p.live_state.x = setup.x;
         p.live_state.angle_mode = setup.angle_mode;
@@ -83,7 +85,8 @@ TEST_F(RunnerAgrees, WithTheReadmeKeys) {
     std::copy(QUADRATIC.begin(), QUADRATIC.end(), p.program_state.program);
     ASSERT_TRUE(keys("5\\M16M2G"));
     EXPECT_EQ(display_trimmed(), " 3");
-    RunSetup setup;
+    CalcState setup;
+    calc_clear(setup);
     std::copy(QUADRATIC.begin(), QUADRATIC.end(), setup.program);
     setup.regs[1] = -5.0;
     setup.regs[2] = 6.0;
@@ -103,7 +106,8 @@ TEST_F(RunnerAgrees, WhenNumbersAreTypedAtTheStops) {
     std::copy(adder.begin(), adder.end(), p.program_state.program);
     p.live_state.x = 2.0;
     ASSERT_TRUE(keys("G12.5\\G3G"));
-    RunSetup setup;
+    CalcState setup;
+    calc_clear(setup);
     std::copy(adder.begin(), adder.end(), setup.program);
     setup.x = 2.0;
     RunOutcome run = batch_run(setup);

@@ -202,9 +202,11 @@ int main(int argc, char** argv) {
             ->Repetitions(REPETITIONS)
             ->Unit(benchmark::kMillisecond);
     }
-    const BenchProgram& mixed = bench_program("mixed");
+    // A pointer, not a reference: clang takes a reference to a constant for a
+    // constant and calls its capture unused.
+    const BenchProgram* mixed = &bench_program("mixed");
     benchmark::RegisterBenchmark("keyloop/mixed",
-                                 [&mixed](benchmark::State& st) { key_loop_run(st, mixed); })
+                                 [mixed](benchmark::State& st) { key_loop_run(st, *mixed); })
         ->Repetitions(REPETITIONS)
         ->Unit(benchmark::kMillisecond);
     // The repetitions of all benchmarks are interleaved, so that a change in

@@ -113,7 +113,8 @@ FileError with_directories_found(const std::string& path, std::string& out) {
 }
 
 FileError give(const std::string& path, char* found, int32_t size) {
-    if (path.size() + 1 > static_cast<std::size_t>(size)) return file_note_error(FileError::BadName);
+    if (path.size() + 1 > static_cast<std::size_t>(size))
+        return file_note_error(FileError::BadName);
     std::memcpy(found, path.c_str(), path.size() + 1);
     return FileError::None;
 }

@@ -381,8 +381,7 @@ TEST(FileErrors, EveryFailureLeavesItsReason) {
          FileError::Failed},
         {"remove missing", [&] { return file_remove(missing.c_str()) == FileError::NotFound; },
          FileError::NotFound},
-        {"rename missing",
-         [&] { return file_rename(missing.c_str(), dir) == FileError::NotFound; },
+        {"rename missing", [&] { return file_rename(missing.c_str(), dir) == FileError::NotFound; },
          FileError::NotFound},
     };
     for (const Case& c : cases) {

@@ -105,7 +105,8 @@ PsfError psf_parse(const uint8_t* data, std::size_t size, PsfFont& font) {
         const uint8_t mode = data[2];
         const uint32_t count = (mode & 0x01) ? 512 : 256;
         if ((mode & 0x06) == 0) return PsfError::NoUnicodeTable;
-        if (const PsfError e = read_glyphs(data, size, 4, count, data[3], font); e != PsfError::None)
+        if (const PsfError e = read_glyphs(data, size, 4, count, data[3], font);
+            e != PsfError::None)
             return e;
         const std::size_t table = 4 + static_cast<std::size_t>(count) * data[3];
         return psf1_table(data + table, size - table, font);

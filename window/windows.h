@@ -6,9 +6,9 @@
 //
 // Failures in the whole window system: a call that can fail gives an int16_t,
 // 0 (or a handle, or the answer asked for) when done and -1, -2 or -3 when
-// refused, as each one says, with nothing changed. Nothing here ends the
-// program: a fault the video layer cannot go on from is told by vid_fatal,
-// and the entry's handler decides (video.h).
+// refused, as each one says. Nothing here ends the program: a fault the
+// video layer cannot go on from is told by vid_fatal, and the entry's
+// handler decides (video.h).
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,11 @@
 
 namespace mk52 {
 
+// Failures in the engine, which never ends the program: a step or a run
+// gives a StepResult (STEP_OK, STEP_STOP or the error it met); the ППЗУ's
+// calls give true or false, the reason for the user in ppzu_problem()
+// (ppzu.h); the program-file calls give an MkcError, with the file
+// services' FileError beside it for MkcError::File (program_file.h).
 using StepResult = int16_t;
 
 constexpr StepResult STEP_STOP = 0;          // С/П executed; pc already past it

@@ -15,11 +15,13 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/pc.h"
 #include "platform/host/terminal/terminal_host.h"
+#include "window/video.h"
 #include "window/windows.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -167,6 +169,9 @@ int main(int argc, char** argv) {
     // instead of the signal ending the calculator with the user's work in
     // it; the terminal's signal handling keeps it so while it runs.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The video layer's fault (its line already printed) ends mk52; exit
+    // restores the terminal through terminal_open's atexit.
+    mk52::vid_set_fatal_handler([](const char*) { std::exit(1); });
     const mk52::StartCommand command = mk52::parse_start_command(argc, argv);
     switch (command.action) {
     case mk52::StartAction::Help:

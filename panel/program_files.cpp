@@ -63,6 +63,7 @@ ProgramFileError program_file_error(FileError e) {
     case FileError::TooLong:
         return ProgramFileError::TooLong;
     case FileError::Exists:
+    case FileError::Ambiguous:
     case FileError::Failed:
         break;
     }
@@ -123,7 +124,7 @@ int16_t write_program_file(const char* name, const CalcState& s, ProgramFileErro
     // Directories typed in another letter case (the field upper-cases them)
     // are the ones there; the file keeps the name typed.
     char found[1024];
-    if (file_find_directories_ignoring_case(target.c_str(), found, sizeof found) == 1)
+    if (file_find_directories_ignoring_case(target.c_str(), found, sizeof found) == FileError::None)
         target = found;
     // The ППЗУ image stays open as the calculator's store for the whole run:
     // a program saved over it would destroy its contents, and the store
@@ -156,7 +157,7 @@ int16_t read_program_path(const char* path, CalcState& s, ProgramFileError* why)
     if (result == MkcError::File && e == FileError::NotFound) {
         // A program file made elsewhere may carry another letter case.
         char found[1024];
-        if (file_find_ignoring_case(wanted.c_str(), found, sizeof found) != 1)
+        if (file_find_ignoring_case(wanted.c_str(), found, sizeof found) != FileError::None)
             return fail(why, ProgramFileError::NotFound);
         result = mkc_read(found, s.program, e);
     }

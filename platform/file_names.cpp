@@ -4,6 +4,7 @@
 #include "platform/glyphs.h"
 #include "platform/pc_state.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -12,16 +13,18 @@
 
 namespace mk52 {
 
-bool file_rename(const char* from, const char* to) {
-    if (from == nullptr || to == nullptr || std::rename(from, to) != 0) return false;
+FileError file_rename(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr) return file_note_error(FileError::Failed);
+    if (std::rename(from, to) != 0) return file_note_error(file_error_of(errno));
     file_note_change();
-    return true;
+    return FileError::None;
 }
 
-bool file_remove(const char* name) {
-    if (name == nullptr || std::remove(name) != 0) return false;
+FileError file_remove(const char* name) {
+    if (name == nullptr) return file_note_error(FileError::Failed);
+    if (std::remove(name) != 0) return file_note_error(file_error_of(errno));
     file_note_change();
-    return true;
+    return FileError::None;
 }
 
 bool file_same(const char* a, const char* b) {
@@ -56,12 +59,15 @@ namespace {
 // The entries of the directory dir ("" for the current one, else ending in
 // '/') whose names match part with letter case ignored and that are
 // directories (want_directory) or regular files: their count, the last in
-// match.
+// match; -1 when the directory cannot be read (file_last_error() says why).
 int count_matches(const std::string& dir, const std::string& part, bool want_directory,
                   std::string& match) {
     const FileKind wanted = want_directory ? FileKind::Directory : FileKind::Regular;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return 0;
+    if (d == nullptr) {
+        file_note_error(file_error_of(errno));
+        return -1;
+    }
     int count = 0;
     while (const dirent* e = ::readdir(d)) {
         if (!same_ignoring_case(e->d_name, part.c_str())) continue;
@@ -73,9 +79,17 @@ int count_matches(const std::string& dir, const std::string& part, bool want_dir
     return count;
 }
 
+// What a count of matches means: None for exactly one, else the reason
+// (kept for file_last_error()).
+FileError one_match(int count) {
+    if (count == 1) return FileError::None;
+    if (count < 0) return file_last_error();
+    return file_note_error(count == 0 ? FileError::NotFound : FileError::Ambiguous);
+}
+
 // The path with its directories found (see file_find_directories_ignoring_case),
-// or false.
-bool with_directories_found(const std::string& path, std::string& out) {
+// or why not.
+FileError with_directories_found(const std::string& path, std::string& out) {
     const std::size_t last = path.rfind('/');
     out.clear();
     if (last != std::string::npos) {
@@ -86,7 +100,8 @@ bool with_directories_found(const std::string& path, std::string& out) {
             if (!part.empty() && part != "." && part != ".." &&
                 file_kind((out + part).c_str()) != FileKind::Directory) {
                 std::string match;
-                if (count_matches(out, part, true, match) != 1) return false;
+                const FileError e = one_match(count_matches(out, part, true, match));
+                if (e != FileError::None) return e;
                 part = match;
             }
             out += part + '/';
@@ -94,13 +109,14 @@ bool with_directories_found(const std::string& path, std::string& out) {
         }
     }
     out += path.substr(last == std::string::npos ? 0 : last + 1);
-    return true;
+    return FileError::None;
 }
 
-int16_t give(const std::string& path, char* found, int32_t size) {
-    if (path.size() + 1 > static_cast<std::size_t>(size)) return -1;
+FileError give(const std::string& path, char* found, int32_t size) {
+    if (path.size() + 1 > static_cast<std::size_t>(size))
+        return file_note_error(FileError::BadName);
     std::memcpy(found, path.c_str(), path.size() + 1);
-    return 1;
+    return FileError::None;
 }
 
 } // namespace
@@ -108,24 +124,26 @@ int16_t give(const std::string& path, char* found, int32_t size) {
 // The name field upper-cases what is typed, so a directory with a lower-case
 // letter in its name could not be reached at all: `../v1.2/sum` became
 // `../V1.2/SUM`. A directory is therefore found as a file is.
-int16_t file_find_directories_ignoring_case(const char* name, char* found, int32_t size) {
-    if (name == nullptr || found == nullptr || size < 1) return 0;
+FileError file_find_directories_ignoring_case(const char* name, char* found, int32_t size) {
+    if (name == nullptr || found == nullptr || size < 1) return file_note_error(FileError::Failed);
     std::string path;
-    if (!with_directories_found(name, path)) return 0;
+    const FileError e = with_directories_found(name, path);
+    if (e != FileError::None) return e;
     return give(path, found, size);
 }
 
-int16_t file_find_ignoring_case(const char* name, char* found, int32_t size) {
-    if (name == nullptr || found == nullptr || size < 1) return 0;
+FileError file_find_ignoring_case(const char* name, char* found, int32_t size) {
+    if (name == nullptr || found == nullptr || size < 1) return file_note_error(FileError::Failed);
     std::string path;
-    if (!with_directories_found(name, path)) return 0;
+    FileError e = with_directories_found(name, path);
+    if (e != FileError::None) return e;
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = path.substr(dir.size());
-    if (base.empty()) return 0;
+    if (base.empty()) return file_note_error(FileError::BadName);
     std::string match;
-    const int count = count_matches(dir, base, false, match);
-    if (count != 1) return count == 0 ? 0 : -1;
+    e = one_match(count_matches(dir, base, false, match));
+    if (e != FileError::None) return e;
     return give(dir + match, found, size);
 }
 

@@ -70,12 +70,23 @@ FileError file_last_error() {
     return last_error;
 }
 
+FileError file_note_error(FileError e) {
+    last_error = e;
+    return e;
+}
+
 namespace {
 
 // Records the failure that errno tells and gives FILE_NONE.
 FileHandle failed(int error) {
     last_error = file_error_of(error);
     return FILE_NONE;
+}
+
+// A call given no open handle of this service, or arguments it cannot take.
+int32_t refused() {
+    last_error = FileError::Failed;
+    return -1;
 }
 
 uint32_t changes = 0;
@@ -91,7 +102,7 @@ uint32_t file_change_count() {
 }
 
 FileHandle file_open(const char* name, FileMode mode) {
-    if (name == nullptr) return FILE_NONE;
+    if (name == nullptr) return static_cast<FileHandle>(refused());
     int flags = O_CLOEXEC;
     switch (mode) {
     case FILE_READ_ONLY:
@@ -104,7 +115,7 @@ FileHandle file_open(const char* name, FileMode mode) {
         flags |= O_RDWR;
         break;
     default:
-        return FILE_NONE;
+        return static_cast<FileHandle>(refused());
     }
     struct stat st;
     if (::stat(name, &st) != 0) return failed(errno);
@@ -128,7 +139,7 @@ FileHandle file_open(const char* name, FileMode mode) {
 }
 
 FileHandle file_create(const char* name, bool exclusive) {
-    if (name == nullptr) return FILE_NONE;
+    if (name == nullptr) return static_cast<FileHandle>(refused());
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | (exclusive ? O_EXCL : O_TRUNC);
     int fd;
     do {
@@ -139,13 +150,14 @@ FileHandle file_create(const char* name, bool exclusive) {
     return adopt(fd);
 }
 
-bool file_seek(FileHandle h, int32_t offset) {
-    if (!known(h) || offset < 0) return false;
-    return ::lseek(h, offset, SEEK_SET) == offset;
+FileError file_seek(FileHandle h, int32_t offset) {
+    if (!known(h) || offset < 0) return file_note_error(FileError::Failed);
+    if (::lseek(h, offset, SEEK_SET) != offset) return file_note_error(file_error_of(errno));
+    return FileError::None;
 }
 
 int32_t file_read(FileHandle h, void* buffer, int32_t count) {
-    if (!known(h) || buffer == nullptr || count < 0) return -1;
+    if (!known(h) || buffer == nullptr || count < 0) return refused();
     int32_t done = 0;
     auto* p = static_cast<char*>(buffer);
     while (done < count) {
@@ -162,7 +174,7 @@ int32_t file_read(FileHandle h, void* buffer, int32_t count) {
 }
 
 int32_t file_write(FileHandle h, const void* buffer, int32_t count) {
-    if (!known(h) || buffer == nullptr || count < 0) return -1;
+    if (!known(h) || buffer == nullptr || count < 0) return refused();
     int32_t done = 0;
     auto* p = static_cast<const char*>(buffer);
     if (count > 0) file_note_change();
@@ -179,7 +191,7 @@ int32_t file_write(FileHandle h, const void* buffer, int32_t count) {
 }
 
 int32_t file_read_at(FileHandle h, int32_t offset, void* buffer, int32_t count) {
-    if (!known(h) || buffer == nullptr || count < 0 || offset < 0) return -1;
+    if (!known(h) || buffer == nullptr || count < 0 || offset < 0) return refused();
     int32_t done = 0;
     auto* p = static_cast<char*>(buffer);
     while (done < count) {
@@ -197,7 +209,7 @@ int32_t file_read_at(FileHandle h, int32_t offset, void* buffer, int32_t count) 
 }
 
 int32_t file_write_at(FileHandle h, int32_t offset, const void* buffer, int32_t count) {
-    if (!known(h) || buffer == nullptr || count < 0 || offset < 0) return -1;
+    if (!known(h) || buffer == nullptr || count < 0 || offset < 0) return refused();
     int32_t done = 0;
     auto* p = static_cast<const char*>(buffer);
     if (count > 0) file_note_change();
@@ -238,9 +250,13 @@ bool file_still_named(FileHandle h, const char* name) {
 }
 
 int32_t file_length(FileHandle h) {
-    if (!known(h)) return -1;
+    if (!known(h)) return refused();
     struct stat st;
-    if (::fstat(h, &st) != 0 || st.st_size > INT32_MAX) return -1;
+    if (::fstat(h, &st) != 0) {
+        last_error = file_error_of(errno);
+        return -1;
+    }
+    if (st.st_size > INT32_MAX) return refused();
     return static_cast<int32_t>(st.st_size);
 }
 

@@ -1,6 +1,12 @@
 // DOS-style file handles on POSIX descriptors: create, open, seek, read,
 // write, length, close. Handles are small integers; -1 (FILE_NONE) reports a
 // failure. Names are used as given, relative to the current directory.
+//
+// Failures in all the platform's file services (this header, file_names.h,
+// file_save.h): a call that gives a value (a handle, a count, a length) gives
+// FILE_NONE or -1 when it fails; any other call that can fail gives a
+// FileError, None when done. Either way file_last_error() then holds the
+// reason.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +27,11 @@ enum class FileError : uint8_t {
     BadName,      // a name the system cannot take
     TooLong,      // an old file too long to be kept in memory while it is rewritten
     Exists,       // a name that was to be new is taken
+    Ambiguous,    // several names match with letter case ignored, none spelt exactly
     Failed,       // anything else
 };
 
-// The reason of the last failure.
+// The reason of the last failure (None before any).
 FileError file_last_error();
 
 // The reason a POSIX error number stands for.
@@ -43,8 +50,8 @@ FileHandle file_open(const char* name, FileMode mode);
 // existing file is emptied.
 FileHandle file_create(const char* name, bool exclusive);
 
-// Moves the file position to offset from the start. False on failure.
-bool file_seek(FileHandle h, int32_t offset);
+// Moves the file position to offset from the start.
+FileError file_seek(FileHandle h, int32_t offset);
 
 // Reads or writes up to count bytes at the file position; the number moved,
 // or -1 on failure. Interrupted calls are resumed; a full count is moved

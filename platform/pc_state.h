@@ -2,6 +2,7 @@
 // the service files. Not for use outside platform/.
 #pragma once
 
+#include "platform/files.h"
 #include "platform/host/pc.h"
 #include "platform/ports.h"
 #include "platform/timed_tone.h"
@@ -73,6 +74,9 @@ int32_t timed_tone_left_ms();
 
 // A file was created, written, renamed or removed (files.cpp).
 void file_note_change();
+
+// Keeps e as file_last_error()'s reason and gives it back (files.cpp).
+FileError file_note_error(FileError e);
 
 // The mouse driver's side of the machine (mouse_driver.cpp): its power-on
 // state, and whether a report was delivered since the console last looked.

@@ -42,6 +42,7 @@ std::string write_error_text(FileError e) {
         return "cannot be rewritten in place (over 1 MiB)";
     case FileError::None:
     case FileError::Exists:
+    case FileError::Ambiguous:
     case FileError::Failed:
         break;
     }

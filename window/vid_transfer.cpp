@@ -4,8 +4,6 @@
 #include "platform/stdout.h"
 #include "platform/video_memory.h"
 
-#include <cstdlib>
-
 namespace mk52 {
 
 namespace {
@@ -36,10 +34,14 @@ bool clip_run(int32_t start, int16_t count, int32_t& first, int32_t& n) {
     return n > 0;
 }
 
-void check_mode() {
+VidFatalHandler fatal_handler = nullptr;
+
+// False, after vid_fatal, when the access mode is neither of the two.
+bool mode_usable() {
     const VideoState& v = vid_state();
-    if (v.access_mode != ACCESS_DIRECT && v.access_mode != ACCESS_SYNCED)
-        vid_fatal(VID_BAD_MODE_MESSAGE);
+    if (v.access_mode == ACCESS_DIRECT || v.access_mode == ACCESS_SYNCED) return true;
+    vid_fatal(VID_BAD_MODE_MESSAGE);
+    return false;
 }
 
 int32_t run_start(int16_t row, int16_t col) {
@@ -51,7 +53,7 @@ int32_t run_start(int16_t row, int16_t col) {
 } // namespace
 
 void vid_write_cells(int16_t row, int16_t col, const uint8_t* cells, int16_t count) {
-    check_mode();
+    if (!mode_usable()) return;
     int32_t first = 0, n = 0;
     if (cells == nullptr || !clip_run(run_start(row, col), count, first, n)) return;
     const VideoState& v = vid_state();
@@ -68,7 +70,7 @@ void vid_write_cells(int16_t row, int16_t col, const uint8_t* cells, int16_t cou
 }
 
 void vid_read_cells(int16_t row, int16_t col, uint8_t* cells, int16_t count) {
-    check_mode();
+    if (!mode_usable()) return;
     int32_t first = 0, n = 0;
     if (cells == nullptr || !clip_run(run_start(row, col), count, first, n)) return;
     const VideoState& v = vid_state();
@@ -84,9 +86,14 @@ void vid_read_cells(int16_t row, int16_t col, uint8_t* cells, int16_t count) {
     }
 }
 
+void vid_set_fatal_handler(VidFatalHandler handler) {
+    fatal_handler = handler;
+}
+
 void vid_fatal(const char* message) {
-    stdout_printf("\nTERMINAL ERROR: %s\n", message != nullptr ? message : "");
-    std::exit(1);
+    const char* text = message != nullptr ? message : "";
+    stdout_printf("\nTERMINAL ERROR: %s\n", text);
+    if (fatal_handler != nullptr) fatal_handler(text);
 }
 
 } // namespace mk52

@@ -93,8 +93,16 @@ void vid_clear_area(int16_t top, int16_t left, int16_t bottom, int16_t right, in
 // backdrop.
 void vid_capture_screen();
 
-// Prints "\nTERMINAL ERROR: <message>\n" on standard output and ends the
-// program with exit status 1.
-[[noreturn]] void vid_fatal(const char* message);
+// What follows vid_fatal's line. Only a program's entry decides to end the
+// program (mk52 and the page install one that exits with status 1); the
+// layers below never do. nullptr removes it; vid_reset leaves it installed,
+// since start-up resets the video layer after the entry has installed it.
+using VidFatalHandler = void (*)(const char* message);
+void vid_set_fatal_handler(VidFatalHandler handler);
+
+// Prints "\nTERMINAL ERROR: <message>\n" on standard output, then calls the
+// installed handler. Returns when there is none (or it returns): the
+// transfer that met the fault then moves nothing.
+void vid_fatal(const char* message);
 
 } // namespace mk52

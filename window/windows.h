@@ -3,6 +3,12 @@
 // backdrop and the visible windows in stacking order, and only then copied to
 // the display, so hiding or closing a window rebuilds its area instead of
 // keeping a per-window save.
+//
+// Failures in the whole window system: a call that can fail gives an int16_t,
+// 0 (or a handle, or the answer asked for) when done and -1, -2 or -3 when
+// refused, as each one says. Nothing here ends the program: a fault the
+// video layer cannot go on from is told by vid_fatal, and the entry's
+// handler decides (video.h).
 #pragma once
 
 #include <cstdint>

@@ -205,7 +205,7 @@ void rewind_world(bool store_open) {
     random_reset();
     w.host.clear_stdout();
     if (store_open) {
-        FUZZ_CHECK(file_seek(ppzu_handle(), 0));
+        FUZZ_CHECK(file_seek(ppzu_handle(), 0) == FileError::None);
         FUZZ_CHECK(file_write(ppzu_handle(), w.image, PPZU_FILE_SIZE) == PPZU_FILE_SIZE);
     }
 }
@@ -218,7 +218,7 @@ void observe(Outcome& o, bool store_open) {
     FileHandle h = ppzu_handle();
     FUZZ_CHECK(h != FILE_NONE);
     FUZZ_CHECK(file_length(h) == PPZU_FILE_SIZE);
-    FUZZ_CHECK(file_seek(h, 0));
+    FUZZ_CHECK(file_seek(h, 0) == FileError::None);
     FUZZ_CHECK(file_read(h, o.image, PPZU_FILE_SIZE) == PPZU_FILE_SIZE);
     FUZZ_CHECK(std::memcmp(o.image + PPZU_DATA_SIZE, PPZU_TRAILER, 5) == 0);
 }

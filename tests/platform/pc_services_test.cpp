@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mk52 {
@@ -343,15 +345,103 @@ TEST(FileChanges, EveryChangeMovesTheCountReadingDoesNot) {
     EXPECT_EQ(file_read(h, buffer, 3), 3);
     file_close(h);
     EXPECT_FALSE(moved());
-    EXPECT_TRUE(file_rename(a.c_str(), b.c_str()));
+    EXPECT_EQ(file_rename(a.c_str(), b.c_str()), FileError::None);
     EXPECT_TRUE(moved());
     EXPECT_EQ(file_save(a.c_str(), "xyz", 3), FileError::None);
     EXPECT_TRUE(moved());
-    EXPECT_TRUE(file_remove(a.c_str()));
+    EXPECT_EQ(file_remove(a.c_str()), FileError::None);
     EXPECT_TRUE(moved());
-    EXPECT_FALSE(file_remove(a.c_str())); // nothing there: nothing changed
+    EXPECT_EQ(file_remove(a.c_str()), FileError::NotFound); // nothing there: nothing changed
     EXPECT_FALSE(moved());
-    EXPECT_TRUE(file_remove(b.c_str()));
+    EXPECT_EQ(file_remove(b.c_str()), FileError::None);
+    ::rmdir(dir);
+}
+
+// A failed call leaves its reason in file_last_error() whatever its result
+// is: a value with -1 or FILE_NONE, or the FileError itself.
+TEST(FileErrors, EveryFailureLeavesItsReason) {
+    char dir[] = "/tmp/mk52_errors_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string missing = std::string(dir) + "/NONE.MKC";
+    char buffer[4];
+    struct Case {
+        const char* call;
+        std::function<bool()> failed; // true when the call reported a failure
+        FileError reason;
+    };
+    const FileHandle not_open = 900;
+    const Case cases[] = {
+        {"open missing", [&] { return file_open(missing.c_str(), FILE_READ_ONLY) == FILE_NONE; },
+         FileError::NotFound},
+        {"open a directory", [&] { return file_open(dir, FILE_READ_ONLY) == FILE_NONE; },
+         FileError::NotRegular},
+        {"read not open", [&] { return file_read(not_open, buffer, 4) == -1; }, FileError::Failed},
+        {"length not open", [&] { return file_length(not_open) == -1; }, FileError::Failed},
+        {"seek not open", [&] { return file_seek(not_open, 0) == FileError::Failed; },
+         FileError::Failed},
+        {"remove missing", [&] { return file_remove(missing.c_str()) == FileError::NotFound; },
+         FileError::NotFound},
+        {"rename missing", [&] { return file_rename(missing.c_str(), dir) == FileError::NotFound; },
+         FileError::NotFound},
+    };
+    for (const Case& c : cases) {
+        // A stale reason that the call must replace.
+        const char* stale = c.reason == FileError::NotRegular ? missing.c_str() : dir;
+        ASSERT_EQ(file_open(stale, FILE_READ_ONLY), FILE_NONE);
+        ASSERT_NE(file_last_error(), c.reason) << c.call;
+        EXPECT_TRUE(c.failed()) << c.call;
+        EXPECT_EQ(file_last_error(), c.reason) << c.call;
+    }
+    ::rmdir(dir);
+}
+
+// The case-ignoring look-ups: one match found, none, several, and a path
+// longer than the room given, each with its own reason.
+TEST(FileErrors, CaseIgnoringLookUpsTellWhyNothingWasFound) {
+    char dir[] = "/tmp/mk52_case_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    for (const char* sub : {"/Sub", "/two", "/TWO"})
+        ASSERT_EQ(::mkdir((d + sub).c_str(), 0700), 0);
+    for (const char* file : {"/Sub/Prog.mkc", "/Sub/dup.mkc", "/Sub/DUP.MKC"}) {
+        const FileHandle h = file_create((d + file).c_str(), true);
+        ASSERT_NE(h, FILE_NONE);
+        file_close(h);
+    }
+    struct Case {
+        std::string name;
+        bool file; // file_find_ignoring_case, else the directories only
+        int32_t room;
+        FileError result;
+        std::string found;
+    };
+    const Case cases[] = {
+        {d + "/SUB/PROG.MKC", true, 256, FileError::None, d + "/Sub/Prog.mkc"},
+        {d + "/SUB/PROG.MKC", false, 256, FileError::None, d + "/Sub/PROG.MKC"},
+        {d + "/SUB/NONE.MKC", true, 256, FileError::NotFound, ""},
+        {d + "/SUB/Dup.Mkc", true, 256, FileError::Ambiguous, ""},
+        {d + "/OTHER/PROG.MKC", true, 256, FileError::NotFound, ""},
+        {d + "/OTHER/PROG.MKC", false, 256, FileError::NotFound, ""},
+        {d + "/Two/PROG.MKC", false, 256, FileError::Ambiguous, ""},
+        {d + "/Two/PROG.MKC", true, 256, FileError::Ambiguous, ""},
+        {d + "/SUB/PROG.MKC", true, 10, FileError::BadName, ""},
+        {d + "/SUB/PROG.MKC", false, 10, FileError::BadName, ""},
+    };
+    for (const Case& c : cases) {
+        char found[256] = "";
+        const FileError e =
+            c.file ? file_find_ignoring_case(c.name.c_str(), found, c.room)
+                   : file_find_directories_ignoring_case(c.name.c_str(), found, c.room);
+        EXPECT_EQ(e, c.result) << c.name << (c.file ? " file" : " directories");
+        if (e == FileError::None)
+            EXPECT_EQ(found, c.found) << c.name;
+        else
+            EXPECT_EQ(file_last_error(), c.result) << c.name;
+    }
+    for (const char* file : {"/Sub/Prog.mkc", "/Sub/dup.mkc", "/Sub/DUP.MKC"})
+        ::unlink((d + file).c_str());
+    for (const char* sub : {"/Sub", "/two", "/TWO"})
+        ::rmdir((d + sub).c_str());
     ::rmdir(dir);
 }
 

@@ -52,9 +52,9 @@ TEST(VgaFont, EveryByteFromTheGlyphOfItsCodePoint) {
     auto table = table_without({0x25BA});
     table[5].push_back(0x25BA);
     PsfFont font;
-    std::string error;
     Bytes data = psf1(16, table);
-    ASSERT_TRUE(psf_parse(data.data(), data.size(), font, error)) << error;
+    const PsfError error = psf_parse(data.data(), data.size(), font);
+    ASSERT_EQ(error, PsfError::None) << psf_error_text(error);
     EXPECT_EQ(font.height, 16);
     uint8_t plane[FONT_PLANE_BYTES];
     std::vector<MissingGlyph> missing;
@@ -74,9 +74,9 @@ TEST(VgaFont, PointersFromTheTrianglesAndEveryMissingByteNamed) {
     table[0x10].push_back(0x25B6);
     table[0x11].push_back(0x25C0);
     PsfFont font;
-    std::string error;
     Bytes data = psf1(8, table);
-    ASSERT_TRUE(psf_parse(data.data(), data.size(), font, error)) << error;
+    const PsfError error = psf_parse(data.data(), data.size(), font);
+    ASSERT_EQ(error, PsfError::None) << psf_error_text(error);
     uint8_t plane[FONT_PLANE_BYTES];
     std::vector<MissingGlyph> missing;
     vga_font_build(font, plane, missing);
@@ -100,26 +100,49 @@ TEST(VgaFont, Version2FontsAndDamagedFiles) {
     Bytes table = {' ', 0xFF, 0xD0, 0x96, 0xFE, 'e', 0xCC, 0x81, 0xFF};
     f.insert(f.end(), table.begin(), table.end());
     PsfFont font;
-    std::string error;
-    ASSERT_TRUE(psf_parse(f.data(), f.size(), font, error)) << error;
+    const PsfError error = psf_parse(f.data(), f.size(), font);
+    ASSERT_EQ(error, PsfError::None) << psf_error_text(error);
     EXPECT_EQ(font.glyph_of.at(U'Ж'), 1);
     EXPECT_EQ(font.glyph_of.at(U' '), 0);
     EXPECT_EQ(font.glyph_of.count(U'e'), 0u);
 
+    // Each damaged file is refused for the reason it was damaged for, and
+    // only for that one: every other part of it is sound.
     const Bytes cut(f.begin(), f.end() - 3);
-    EXPECT_FALSE(psf_parse(cut.data(), cut.size(), font, error));
-    EXPECT_EQ(error, "Unicode table cut short");
     Bytes wide = f;
     wide[28] = 9;
-    EXPECT_FALSE(psf_parse(wide.data(), wide.size(), font, error));
+    Bytes far_header = f;
+    far_header[8] = 0xFF;
+    far_header[9] = 0x7F;
     Bytes no_table = psf1(16, {});
     no_table[2] = 0;
-    EXPECT_FALSE(psf_parse(no_table.data(), no_table.size(), font, error));
-    EXPECT_EQ(error, "the font has no Unicode table");
-    const Bytes short_glyphs(no_table.begin(), no_table.begin() + 100);
-    EXPECT_FALSE(psf_parse(short_glyphs.data(), short_glyphs.size(), font, error));
-    EXPECT_FALSE(psf_parse(nullptr, 0, font, error));
-    EXPECT_EQ(error, "not a PSF font");
+    const Bytes with_table = psf1(16, {});
+    const Bytes short_glyphs(with_table.begin(), with_table.begin() + 100);
+    const Bytes v1_table_cut(with_table.begin(), with_table.end() - 1);
+    struct Damaged {
+        const char* what;
+        const Bytes* data; // null: no data at all
+        PsfError error;
+        const char* text;
+    };
+    const Damaged damaged[] = {
+        {"table cut", &cut, PsfError::TableCutShort, "Unicode table cut short"},
+        {"version 1 table cut", &v1_table_cut, PsfError::TableCutShort, "Unicode table cut short"},
+        {"9 wide", &wide, PsfError::NotEightWide, "the font is not 8 pixels wide"},
+        {"header past the end", &far_header, PsfError::BadHeader, "bad header"},
+        {"no table", &no_table, PsfError::NoUnicodeTable, "the font has no Unicode table"},
+        {"glyphs cut", &short_glyphs, PsfError::GlyphsCutShort,
+         "glyphs cut short or of a size no text mode has"},
+        {"nothing", nullptr, PsfError::NotPsf, "not a PSF font"},
+    };
+    for (const Damaged& d : damaged) {
+        const PsfError e = d.data != nullptr ? psf_parse(d.data->data(), d.data->size(), font)
+                                             : psf_parse(nullptr, 0, font);
+        EXPECT_EQ(e, d.error) << d.what << ": " << psf_error_text(e);
+        EXPECT_STREQ(psf_error_text(e), d.text) << d.what;
+    }
+    // The sound version 1 font the two cut ones come from is read.
+    EXPECT_EQ(psf_parse(with_table.data(), with_table.size(), font), PsfError::None);
 }
 
 // The console fonts the build takes the VGA font from (console-setup-linux).
@@ -143,8 +166,8 @@ TEST(VgaFont, TheConsoleFontHasEveryGlyphTheOtherLacksSome) {
         ASSERT_FALSE(data.empty())
             << name << ": install console-setup-linux (scripts/install-deps web)";
         PsfFont font;
-        std::string error;
-        ASSERT_TRUE(psf_parse(data.data(), data.size(), font, error)) << name << ": " << error;
+        const PsfError error = psf_parse(data.data(), data.size(), font);
+        ASSERT_EQ(error, PsfError::None) << name << ": " << psf_error_text(error);
         EXPECT_EQ(font.height, 16);
         uint8_t plane[FONT_PLANE_BYTES];
         std::vector<MissingGlyph> missing;

@@ -5,6 +5,8 @@
 #include "platform/video_memory.h"
 #include "window_fixture.h"
 
+#include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace mk52 {
@@ -178,11 +180,23 @@ TEST_F(WindowTest, ClearAreaBlanksOnlyTheRectangle) {
     EXPECT_NE(host().char_at(5, 3), ' ');
 }
 
-using VideoFatal = WindowTest;
+class VideoFatal : public WindowTest {
+  protected:
+    void TearDown() override {
+        vid_set_fatal_handler(nullptr);
+        WindowTest::TearDown();
+    }
+};
+
+// What mk52's entry installs.
+void exit_one(const char*) {
+    std::exit(1);
+}
 
 TEST_F(VideoFatal, BadAccessModeEndsTheProgramWithItsMessage) {
     uint8_t cell[2] = {'x', 7};
     auto fatal_write = [&] {
+        vid_set_fatal_handler(exit_one);
         host_install(nullptr); // the plain host prints to file descriptor 1
         dup2(2, 1);            // where the death test can see it
         vid_state_for_tests().access_mode = 3;
@@ -191,12 +205,43 @@ TEST_F(VideoFatal, BadAccessModeEndsTheProgramWithItsMessage) {
     EXPECT_EXIT(fatal_write(), ::testing::ExitedWithCode(1),
                 "\nTERMINAL ERROR: Invalid Video I/O Mode \\(VC_VIO\\)\n");
     auto fatal_read = [&] {
+        vid_set_fatal_handler(exit_one);
         host_install(nullptr);
         dup2(2, 1);
         vid_state_for_tests().access_mode = 0;
         vid_read_cells(0, 0, cell, 1);
     };
     EXPECT_EXIT(fatal_read(), ::testing::ExitedWithCode(1), "Invalid Video I/O Mode \\(VC_VIO\\)");
+}
+
+std::string fatal_seen;
+
+void note_fatal(const char* message) {
+    fatal_seen += message;
+    fatal_seen += '|';
+}
+
+// Below the entry nothing ends the program: the line is printed, the handler
+// told, and the transfer moves nothing either way.
+TEST_F(VideoFatal, BadAccessModeMovesNothingAndTellsTheHandler) {
+    paint_pattern();
+    const std::vector<uint8_t> before = display();
+    fatal_seen.clear();
+    for (VidFatalHandler handler : {note_fatal, static_cast<VidFatalHandler>(nullptr)}) {
+        vid_set_fatal_handler(handler);
+        vid_state().access_mode = 3;
+        const uint8_t cells[4] = {'x', 7, 'y', 7};
+        vid_write_cells(0, 0, cells, 2);
+        uint8_t read[4] = {1, 2, 3, 4};
+        vid_state().access_mode = 0;
+        vid_read_cells(0, 0, read, 2);
+        EXPECT_EQ(std::vector<uint8_t>(read, read + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+        vid_state().access_mode = ACCESS_DIRECT;
+        EXPECT_EQ(display(), before);
+    }
+    EXPECT_EQ(fatal_seen, "Invalid Video I/O Mode (VC_VIO)|Invalid Video I/O Mode (VC_VIO)|");
+    const std::string line = "\nTERMINAL ERROR: Invalid Video I/O Mode (VC_VIO)\n";
+    EXPECT_EQ(host().stdout_text(), line + line + line + line);
 }
 
 } // namespace

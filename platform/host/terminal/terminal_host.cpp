@@ -492,7 +492,7 @@ int terminal_open(const MachineConfig& config) {
     static bool registered = false;
     if (!registered) {
         registered = true;
-        std::atexit(terminal_close); // the video layer's fatal error ends with exit(1)
+        std::atexit(terminal_close); // mk52 ends a video layer fault with exit(1)
     }
     machine_reset(config);
     host_install(&term.host);

@@ -6,9 +6,11 @@
 #include "panel/calculator_main.h"
 #include "platform/host/web/web_bench.h"
 #include "platform/host/web/web_host.h"
+#include "window/video.h"
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,6 +29,9 @@ EM_JS(int, page_linked_program, (uint8_t* program), {
 } // namespace
 
 int main() {
+    // The video layer's fault (its line already printed) ends the page's
+    // program with status 1.
+    mk52::vid_set_fatal_handler([](const char*) { std::exit(1); });
     if (mk52::web_bench_mode()) {
         mk52::web_bench();
         return 0;

@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
                               std::istreambuf_iterator<char>());
     in.clear(in.rdstate() & ~std::ios::eofbit); // reading to the end is how it should end
     PsfFont font;
-    std::string error;
-    if (!in || !psf_parse(data.data(), data.size(), font, error)) {
+    const PsfError error = in ? psf_parse(data.data(), data.size(), font) : PsfError::None;
+    if (!in || error != PsfError::None) {
         std::fprintf(stderr, "mk52-font: %s: %s\n", argv[1],
-                     error.empty() ? "cannot read" : error.c_str());
+                     !in ? "cannot read" : psf_error_text(error));
         return 1;
     }
     uint8_t plane[FONT_PLANE_BYTES];

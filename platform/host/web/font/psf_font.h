@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <string>
 #include <vector>
 
 namespace mk52 {
@@ -16,9 +15,22 @@ struct PsfFont {
     std::map<char32_t, int> glyph_of;         // code point -> glyph index
 };
 
-// Reads a whole (uncompressed) font file. False with the reason in error when
-// it is no PSF font, is not 8 pixels wide, has no Unicode table or is cut
-// short.
-bool psf_parse(const uint8_t* data, std::size_t size, PsfFont& font, std::string& error);
+// Why a font file was refused.
+enum class PsfError : uint8_t {
+    None,
+    NotPsf,         // neither version's magic number
+    NotEightWide,   // glyphs of another width
+    NoUnicodeTable, // nothing says which code points a glyph shows
+    BadHeader,      // a version 2 header size outside the file
+    GlyphsCutShort, // fewer glyph bytes than the header says, or a size no text mode has
+    TableCutShort,  // the Unicode table ends before every glyph's list
+};
+
+// The reason as the font tool tells it.
+const char* psf_error_text(PsfError e);
+
+// Reads a whole (uncompressed) font file into font; PsfError::None when it
+// is a PSF font 8 pixels wide with its Unicode table.
+PsfError psf_parse(const uint8_t* data, std::size_t size, PsfFont& font);
 
 } // namespace mk52

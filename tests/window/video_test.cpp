@@ -229,14 +229,14 @@ TEST_F(VideoFatal, BadAccessModeMovesNothingAndTellsTheHandler) {
     fatal_seen.clear();
     for (VidFatalHandler handler : {note_fatal, static_cast<VidFatalHandler>(nullptr)}) {
         vid_set_fatal_handler(handler);
-        vid_state().access_mode = 3;
+        vid_state_for_tests().access_mode = 3;
         const uint8_t cells[4] = {'x', 7, 'y', 7};
         vid_write_cells(0, 0, cells, 2);
         uint8_t read[4] = {1, 2, 3, 4};
-        vid_state().access_mode = 0;
+        vid_state_for_tests().access_mode = 0;
         vid_read_cells(0, 0, read, 2);
         EXPECT_EQ(std::vector<uint8_t>(read, read + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
-        vid_state().access_mode = ACCESS_DIRECT;
+        vid_state_for_tests().access_mode = ACCESS_DIRECT;
         EXPECT_EQ(display(), before);
     }
     EXPECT_EQ(fatal_seen, "Invalid Video I/O Mode (VC_VIO)|Invalid Video I/O Mode (VC_VIO)|");

@@ -3,6 +3,7 @@
 #include "engine/number_text.h"
 #include "engine/ppzu.h"
 #include "input/mouse.h"
+#include "platform/cp866_text.h"
 #include "window/output.h"
 
 #include <cmath>
@@ -11,10 +12,10 @@
 
 namespace mk52 {
 
-const char SLIDER_GLYPHS[3][SLIDER_WIDTH + 1] = {
-    "\xDB\xC4\xC4\xC4\xC4",
-    "\xC4\xC4\xDB\xC4\xC4",
-    "\xC4\xC4\xC4\xC4\xDB",
+const char* const SLIDER_GLYPHS[3] = {
+    "█────"_cp866,
+    "──█──"_cp866,
+    "────█"_cp866,
 };
 
 namespace {
@@ -38,7 +39,7 @@ const char* slider(int16_t value) {
 }
 
 void draw_indicator(WindowHandle face, int16_t row, int16_t set, int16_t attr) {
-    const char* mark = set == 1 ? "\xFE" : " ";
+    const char* mark = set == 1 ? "■"_cp866 : " ";
     win_print_in_attr(face, row, INDICATOR_LEFT, mark, attr);
     win_print_in_attr(face, row, INDICATOR_RIGHT, mark, attr);
 }

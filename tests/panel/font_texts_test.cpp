@@ -1,6 +1,7 @@
 // The texts written in UTF-8 in the source ("…"_cp866) against the bytes
 // they stood for when they were written as bytes: what reaches the screen
 // must not change by one byte.
+#include "panel/display.h"
 #include "panel/face.h"
 #include "panel/file_dialog.h"
 #include "panel/program_files.h"
@@ -178,6 +179,7 @@ TEST(FontTexts, FaceLegendsAndLabelsKeepTheirBytes) {
 }
 
 // The pictures hold the box pieces: the face's rows are built from them.
+// (The switches' indicator mark is held in its place by the display test.)
 TEST(FontTexts, FaceAndBrpPicturesKeepTheirBytes) {
     const char* const face_rows[FACE_ROWS] = {
         "\xC9\xB5\xFE\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
@@ -226,6 +228,10 @@ TEST(FontTexts, FaceAndBrpPicturesKeepTheirBytes) {
     };
     for (int r = 0; r < BRP_ROWS; ++r)
         EXPECT_EQ(std::string(BRP_PICTURE[r]), brp_rows[r]) << "БРП-3 row " << r;
+    const char* const sliders[] = {"\xDB\xC4\xC4\xC4\xC4", "\xC4\xC4\xDB\xC4\xC4",
+                                   "\xC4\xC4\xC4\xC4\xDB"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::string(SLIDER_GLYPHS[i]), sliders[i]) << "switch picture " << i;
 }
 
 } // namespace

@@ -18,8 +18,7 @@
 namespace mk52 {
 
 // The font bytes of one text; N counts the closing zero.
-template <std::size_t N>
-struct Cp866Text {
+template <std::size_t N> struct Cp866Text {
     char bytes[N];
 
     constexpr const char* c_str() const { return bytes; }
@@ -31,8 +30,7 @@ struct Cp866Text {
 namespace cp866_detail {
 
 // A string literal as a template argument (its closing zero included).
-template <std::size_t N>
-struct Utf8Literal {
+template <std::size_t N> struct Utf8Literal {
     char bytes[N];
 
     consteval Utf8Literal(const char (&text)[N]) {
@@ -50,8 +48,7 @@ struct Reading {
     std::size_t characters = 0;
 };
 
-template <std::size_t N>
-consteval Reading read(const Utf8Literal<N>& s) {
+template <std::size_t N> consteval Reading read(const Utf8Literal<N>& s) {
     Reading r;
     std::size_t i = 0;
     while (i < N - 1) {
@@ -70,8 +67,7 @@ consteval Reading read(const Utf8Literal<N>& s) {
 
 // The bytes; a faulty text is refused by the operator before they count, so
 // its bad characters just become '?' here and add no errors of their own.
-template <Utf8Literal S>
-consteval Cp866Text<read(S).characters + 1> convert() {
+template <Utf8Literal S> consteval Cp866Text<read(S).characters + 1> convert() {
     Cp866Text<read(S).characters + 1> out{};
     std::size_t i = 0;
     std::size_t k = 0;
@@ -85,19 +81,16 @@ consteval Cp866Text<read(S).characters + 1> convert() {
     return out;
 }
 
-template <Utf8Literal S>
-inline constexpr auto TEXT = convert<S>();
+template <Utf8Literal S> inline constexpr auto TEXT = convert<S>();
 
 // Not constexpr: reaching it while compiling stops the build with its name.
 void character_without_a_font_byte();
 
 } // namespace cp866_detail
 
-template <cp866_detail::Utf8Literal S>
-consteval const auto& operator""_cp866() {
+template <cp866_detail::Utf8Literal S> consteval const auto& operator""_cp866() {
     using cp866_detail::Fault;
-    static_assert(cp866_detail::read(S).fault != Fault::NotUtf8,
-                  "_cp866: the text is not UTF-8");
+    static_assert(cp866_detail::read(S).fault != Fault::NotUtf8, "_cp866: the text is not UTF-8");
     static_assert(cp866_detail::read(S).fault != Fault::NoByte,
                   "_cp866: the text has a character the font has no byte for");
     return cp866_detail::TEXT<S>;

@@ -3,6 +3,7 @@
 #include "engine/number_text.h"
 #include "engine/ppzu.h"
 #include "input/mouse.h"
+#include "platform/cp866_text.h"
 #include "window/output.h"
 
 #include <cmath>
@@ -11,10 +12,10 @@
 
 namespace mk52 {
 
-const char SLIDER_GLYPHS[3][SLIDER_WIDTH + 1] = {
-    "\xDB\xC4\xC4\xC4\xC4",
-    "\xC4\xC4\xDB\xC4\xC4",
-    "\xC4\xC4\xC4\xC4\xDB",
+const char* const SLIDER_GLYPHS[3] = {
+    "█────"_cp866,
+    "──█──"_cp866,
+    "────█"_cp866,
 };
 
 namespace {
@@ -42,7 +43,7 @@ template <typename Switch> const char* slider(Switch position) {
 }
 
 void draw_indicator(WindowHandle face, int16_t row, Flag set, int16_t attr) {
-    const char* mark = set == Flag::On ? "\xFE" : " ";
+    const char* mark = set == Flag::On ? "■"_cp866 : " ";
     win_print_in_attr(face, row, INDICATOR_LEFT, mark, attr);
     win_print_in_attr(face, row, INDICATOR_RIGHT, mark, attr);
 }

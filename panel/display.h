@@ -11,7 +11,7 @@ namespace mk52 {
 
 // Switch pictures by value 0, 1, 2: the block left, in the middle, right.
 constexpr int SLIDER_WIDTH = 5;
-extern const char SLIDER_GLYPHS[3][SLIDER_WIDTH + 1];
+extern const char* const SLIDER_GLYPHS[3];
 
 // Where the display line and the exponent field stand in the face window.
 constexpr int16_t DISPLAY_ROW = 4;

@@ -1,139 +1,138 @@
 #include "panel/face.h"
 
-#include "platform/glyphs.h"
+#include "platform/cp866_text.h"
 #include "window/output.h"
 #include "window/windows.h"
 
 #include <cstring>
-#include <string>
+#include <initializer_list>
 
 namespace mk52 {
 
 const FaceText KEY_LEGENDS[] = {
-    {3, 29, " F ", ATTR_F_KEY},
-    {3, 35, "ШГ►", ATTR_DARK_KEY},
-    {3, 41, "П►x", ATTR_DARK_KEY},
-    {3, 47, " 7 ", ATTR_LIGHT_KEY},
-    {3, 53, " 8 ", ATTR_LIGHT_KEY},
-    {3, 59, " 9 ", ATTR_LIGHT_KEY},
-    {3, 65, " - ", ATTR_LIGHT_KEY},
-    {3, 71, " ÷ ", ATTR_LIGHT_KEY},
-    {6, 29, " K ", ATTR_K_KEY},
-    {6, 35, "ШГ◄", ATTR_DARK_KEY},
-    {6, 41, "x►П", ATTR_DARK_KEY},
-    {6, 47, " 4 ", ATTR_LIGHT_KEY},
-    {6, 53, " 5 ", ATTR_LIGHT_KEY},
-    {6, 59, " 6 ", ATTR_LIGHT_KEY},
-    {6, 65, " + ", ATTR_LIGHT_KEY},
-    {6, 71, " * ", ATTR_LIGHT_KEY},
-    {9, 29, " ↑↓", ATTR_DARK_KEY},
-    {9, 35, "B/O", ATTR_DARK_KEY}, // Latin letters, as the face has always had them
-    {9, 41, " БП", ATTR_DARK_KEY},
-    {9, 47, " 1 ", ATTR_LIGHT_KEY},
-    {9, 53, " 2 ", ATTR_LIGHT_KEY},
-    {9, 59, " 3 ", ATTR_LIGHT_KEY},
-    {9, 65, " ↔ ", ATTR_LIGHT_KEY},
-    {9, 71, " B↑", ATTR_LIGHT_KEY},
-    {12, 29, " A↑", ATTR_DARK_KEY},
-    {12, 35, "C/П", ATTR_DARK_KEY},
-    {12, 41, " ПП", ATTR_DARK_KEY},
-    {12, 47, " 0 ", ATTR_LIGHT_KEY},
-    {12, 53, " . ", ATTR_LIGHT_KEY},
-    {12, 59, "/-/", ATTR_LIGHT_KEY},
-    {12, 65, " BП", ATTR_LIGHT_KEY},
-    {12, 71, " Cx", ATTR_CX_KEY},
+    {3, 29, " F "_cp866, ATTR_F_KEY},
+    {3, 35, "ШГ►"_cp866, ATTR_DARK_KEY},
+    {3, 41, "П►x"_cp866, ATTR_DARK_KEY},
+    {3, 47, " 7 "_cp866, ATTR_LIGHT_KEY},
+    {3, 53, " 8 "_cp866, ATTR_LIGHT_KEY},
+    {3, 59, " 9 "_cp866, ATTR_LIGHT_KEY},
+    {3, 65, " - "_cp866, ATTR_LIGHT_KEY},
+    {3, 71, " ÷ "_cp866, ATTR_LIGHT_KEY},
+    {6, 29, " K "_cp866, ATTR_K_KEY},
+    {6, 35, "ШГ◄"_cp866, ATTR_DARK_KEY},
+    {6, 41, "x►П"_cp866, ATTR_DARK_KEY},
+    {6, 47, " 4 "_cp866, ATTR_LIGHT_KEY},
+    {6, 53, " 5 "_cp866, ATTR_LIGHT_KEY},
+    {6, 59, " 6 "_cp866, ATTR_LIGHT_KEY},
+    {6, 65, " + "_cp866, ATTR_LIGHT_KEY},
+    {6, 71, " * "_cp866, ATTR_LIGHT_KEY},
+    {9, 29, " ↑↓"_cp866, ATTR_DARK_KEY},
+    {9, 35, "B/O"_cp866, ATTR_DARK_KEY}, // Latin letters, as the face has always had them
+    {9, 41, " БП"_cp866, ATTR_DARK_KEY},
+    {9, 47, " 1 "_cp866, ATTR_LIGHT_KEY},
+    {9, 53, " 2 "_cp866, ATTR_LIGHT_KEY},
+    {9, 59, " 3 "_cp866, ATTR_LIGHT_KEY},
+    {9, 65, " ↔ "_cp866, ATTR_LIGHT_KEY},
+    {9, 71, " B↑"_cp866, ATTR_LIGHT_KEY},
+    {12, 29, " A↑"_cp866, ATTR_DARK_KEY},
+    {12, 35, "C/П"_cp866, ATTR_DARK_KEY},
+    {12, 41, " ПП"_cp866, ATTR_DARK_KEY},
+    {12, 47, " 0 "_cp866, ATTR_LIGHT_KEY},
+    {12, 53, " . "_cp866, ATTR_LIGHT_KEY},
+    {12, 59, "/-/"_cp866, ATTR_LIGHT_KEY},
+    {12, 65, " BП"_cp866, ATTR_LIGHT_KEY},
+    {12, 71, " Cx"_cp866, ATTR_CX_KEY},
 };
 const int KEY_LEGEND_COUNT = sizeof KEY_LEGENDS / sizeof KEY_LEGENDS[0];
 
 const FaceText FUNCTION_LABELS[] = {
-    {2, 4, "ЭЛЕКТРОНИКА  МК-52", ATTR_BRAND},
-    {2, 35, "x<0", ATTR_F_LABEL},
-    {2, 41, "L0", ATTR_F_LABEL},
-    {2, 45, "sin", ATTR_F_LABEL},
-    {2, 48, "[x]", ATTR_K_LABEL},
-    {2, 52, "cos", ATTR_F_LABEL},
-    {2, 55, "{x}", ATTR_K_LABEL},
-    {2, 58, "tg", ATTR_F_LABEL},
-    {2, 60, "max", ATTR_K_LABEL},
-    {2, 66, "√", ATTR_F_LABEL},
-    {2, 71, "1/x", ATTR_F_LABEL},
-    {5, 35, "x=0", ATTR_F_LABEL},
-    {5, 41, "L1", ATTR_F_LABEL},
-    {5, 45, "asin", ATTR_F_LABEL},
-    {5, 49, "|x|", ATTR_K_LABEL},
-    {5, 52, "acos", ATTR_F_LABEL},
-    {5, 56, "ЗH", ATTR_K_LABEL},
-    {5, 58, "atg", ATTR_F_LABEL},
-    {5, 61, "o◄'", ATTR_K_LABEL},
-    {5, 65, "PI", ATTR_F_LABEL},
-    {5, 67, "o►'", ATTR_K_LABEL},
-    {5, 72, "x²", ATTR_F_LABEL},
-    {6, 75, "f", ATTR_LETTER},
-    {8, 35, "x≥0", ATTR_F_LABEL},
-    {8, 41, "L2", ATTR_F_LABEL},
-    {8, 47, "e^x", ATTR_F_LABEL},
-    {8, 53, "lg", ATTR_F_LABEL},
-    {8, 56, "ln", ATTR_F_LABEL},
-    {8, 58, "o◄'\"", ATTR_K_LABEL},
-    {8, 63, "x^y", ATTR_F_LABEL},
-    {8, 66, "o►'\"", ATTR_K_LABEL},
-    {8, 71, "Bx", ATTR_F_LABEL},
-    {8, 73, "Cч", ATTR_K_LABEL},
-    {9, 2, "Дес Шес", ATTR_LETTER},
-    {9, 75, "e", ATTR_LETTER},
-    {11, 34, "x!=0", ATTR_F_LABEL},
-    {11, 41, "L3", ATTR_F_LABEL},
-    {11, 45, "10^x", ATTR_F_LABEL},
-    {11, 49, "HOП", ATTR_K_LABEL},
-    {11, 54, "↕", ATTR_F_LABEL},
-    {11, 55, "^", ATTR_K_LABEL},
-    {11, 58, "ABT", ATTR_F_LABEL},
-    {11, 61, "V", ATTR_K_LABEL},
-    {11, 63, "ПPГ", ATTR_F_LABEL},
-    {11, 66, "(+)", ATTR_K_LABEL},
-    {11, 70, "CF", ATTR_F_LABEL},
-    {11, 72, "ИHB", ATTR_K_LABEL},
+    {2, 4, "ЭЛЕКТРОНИКА  МК-52"_cp866, ATTR_BRAND},
+    {2, 35, "x<0"_cp866, ATTR_F_LABEL},
+    {2, 41, "L0"_cp866, ATTR_F_LABEL},
+    {2, 45, "sin"_cp866, ATTR_F_LABEL},
+    {2, 48, "[x]"_cp866, ATTR_K_LABEL},
+    {2, 52, "cos"_cp866, ATTR_F_LABEL},
+    {2, 55, "{x}"_cp866, ATTR_K_LABEL},
+    {2, 58, "tg"_cp866, ATTR_F_LABEL},
+    {2, 60, "max"_cp866, ATTR_K_LABEL},
+    {2, 66, "√"_cp866, ATTR_F_LABEL},
+    {2, 71, "1/x"_cp866, ATTR_F_LABEL},
+    {5, 35, "x=0"_cp866, ATTR_F_LABEL},
+    {5, 41, "L1"_cp866, ATTR_F_LABEL},
+    {5, 45, "asin"_cp866, ATTR_F_LABEL},
+    {5, 49, "|x|"_cp866, ATTR_K_LABEL},
+    {5, 52, "acos"_cp866, ATTR_F_LABEL},
+    {5, 56, "ЗH"_cp866, ATTR_K_LABEL},
+    {5, 58, "atg"_cp866, ATTR_F_LABEL},
+    {5, 61, "o◄'"_cp866, ATTR_K_LABEL},
+    {5, 65, "PI"_cp866, ATTR_F_LABEL},
+    {5, 67, "o►'"_cp866, ATTR_K_LABEL},
+    {5, 72, "x²"_cp866, ATTR_F_LABEL},
+    {6, 75, "f"_cp866, ATTR_LETTER},
+    {8, 35, "x≥0"_cp866, ATTR_F_LABEL},
+    {8, 41, "L2"_cp866, ATTR_F_LABEL},
+    {8, 47, "e^x"_cp866, ATTR_F_LABEL},
+    {8, 53, "lg"_cp866, ATTR_F_LABEL},
+    {8, 56, "ln"_cp866, ATTR_F_LABEL},
+    {8, 58, "o◄'\""_cp866, ATTR_K_LABEL},
+    {8, 63, "x^y"_cp866, ATTR_F_LABEL},
+    {8, 66, "o►'\""_cp866, ATTR_K_LABEL},
+    {8, 71, "Bx"_cp866, ATTR_F_LABEL},
+    {8, 73, "Cч"_cp866, ATTR_K_LABEL},
+    {9, 2, "Дес Шес"_cp866, ATTR_LETTER},
+    {9, 75, "e"_cp866, ATTR_LETTER},
+    {11, 34, "x!=0"_cp866, ATTR_F_LABEL},
+    {11, 41, "L3"_cp866, ATTR_F_LABEL},
+    {11, 45, "10^x"_cp866, ATTR_F_LABEL},
+    {11, 49, "HOП"_cp866, ATTR_K_LABEL},
+    {11, 54, "↕"_cp866, ATTR_F_LABEL},
+    {11, 55, "^"_cp866, ATTR_K_LABEL},
+    {11, 58, "ABT"_cp866, ATTR_F_LABEL},
+    {11, 61, "V"_cp866, ATTR_K_LABEL},
+    {11, 63, "ПPГ"_cp866, ATTR_F_LABEL},
+    {11, 66, "(+)"_cp866, ATTR_K_LABEL},
+    {11, 70, "CF"_cp866, ATTR_F_LABEL},
+    {11, 72, "ИHB"_cp866, ATTR_K_LABEL},
     // The switch labels stand straight at rows 9 and 13 (wrapping them there
     // from rows 24 and 28 would give the same cells).
-    {13, 2, "C  З CЧ P ГPД Г  Д   П", ATTR_LETTER},
-    {13, 54, "a", ATTR_LETTER},
-    {13, 60, "b", ATTR_LETTER},
-    {13, 66, "c", ATTR_LETTER},
-    {13, 72, "d", ATTR_LETTER},
+    {13, 2, "C  З CЧ P ГPД Г  Д   П"_cp866, ATTR_LETTER},
+    {13, 54, "a"_cp866, ATTR_LETTER},
+    {13, 60, "b"_cp866, ATTR_LETTER},
+    {13, 66, "c"_cp866, ATTR_LETTER},
+    {13, 72, "d"_cp866, ATTR_LETTER},
 };
 const int FUNCTION_LABEL_COUNT = sizeof FUNCTION_LABELS / sizeof FUNCTION_LABELS[0];
 
 const FaceText BRP_LEGENDS[] = {
-    {4, 3, "1   2    ОТКЛ ВКЛ", ATTR_LETTER},
-    {0, 8, "БРП-3", 0x20},
+    {4, 3, "1   2    ОТКЛ ВКЛ"_cp866, ATTR_LETTER},
+    {0, 8, "БРП-3"_cp866, 0x20},
 };
 const int BRP_LEGEND_COUNT = sizeof BRP_LEGENDS / sizeof BRP_LEGENDS[0];
 
-namespace {
-
-const char* const TITLE_UTF8 = "ЭМУЛЯТОР МИКРОКАЛЬКУЛЯТОРА  МК 52";
+const char* const FACE_TITLE = "ЭМУЛЯТОР МИКРОКАЛЬКУЛЯТОРА  МК 52"_cp866;
 
 const char* const BRP_PICTURE[BRP_ROWS] = {
-    "╔═══════════════════╗", "║ ┌─────┐   ┌─────┐ ║", "║ │     │   │     │ ║",
-    "║ └─────┘   └─────┘ ║", "║                   ║", "╚═══════════════════╝",
+    "╔═══════════════════╗"_cp866, "║ ┌─────┐   ┌─────┐ ║"_cp866, "║ │     │   │     │ ║"_cp866,
+    "║ └─────┘   └─────┘ ║"_cp866, "║                   ║"_cp866, "╚═══════════════════╝"_cp866,
 };
 
-// CP866 box-drawing bytes.
-constexpr char DOUBLE_TOP_LEFT = '\xC9';
-constexpr char DOUBLE_TOP_RIGHT = '\xBB';
-constexpr char DOUBLE_BOTTOM_LEFT = '\xC8';
-constexpr char DOUBLE_BOTTOM_RIGHT = '\xBC';
-constexpr char DOUBLE_HORIZONTAL = '\xCD';
-constexpr char DOUBLE_VERTICAL = '\xBA';
-constexpr char DOUBLE_TOP_TEE = '\xCB';
-constexpr char DOUBLE_BOTTOM_TEE = '\xCA';
-constexpr char SINGLE_TOP_LEFT = '\xDA';
-constexpr char SINGLE_TOP_RIGHT = '\xBF';
-constexpr char SINGLE_BOTTOM_LEFT = '\xC0';
-constexpr char SINGLE_BOTTOM_RIGHT = '\xD9';
-constexpr char SINGLE_HORIZONTAL = '\xC4';
-constexpr char SINGLE_VERTICAL = '\xB3';
-constexpr const char* CLOSE_BOX = "\xB5\xFE\xC6"; // ╡■╞
+namespace {
+
+constexpr char DOUBLE_TOP_LEFT = U'╔'_cp866;
+constexpr char DOUBLE_TOP_RIGHT = U'╗'_cp866;
+constexpr char DOUBLE_BOTTOM_LEFT = U'╚'_cp866;
+constexpr char DOUBLE_BOTTOM_RIGHT = U'╝'_cp866;
+constexpr char DOUBLE_HORIZONTAL = U'═'_cp866;
+constexpr char DOUBLE_VERTICAL = U'║'_cp866;
+constexpr char DOUBLE_TOP_TEE = U'╦'_cp866;
+constexpr char DOUBLE_BOTTOM_TEE = U'╩'_cp866;
+constexpr char SINGLE_TOP_LEFT = U'┌'_cp866;
+constexpr char SINGLE_TOP_RIGHT = U'┐'_cp866;
+constexpr char SINGLE_BOTTOM_LEFT = U'└'_cp866;
+constexpr char SINGLE_BOTTOM_RIGHT = U'┘'_cp866;
+constexpr char SINGLE_HORIZONTAL = U'─'_cp866;
+constexpr char SINGLE_VERTICAL = U'│'_cp866;
+constexpr const char* CLOSE_BOX = "╡■╞"_cp866;
 
 // The column that divides the display side from the keyboard side.
 constexpr int16_t DIVIDER_COLUMN = 26;
@@ -163,8 +162,7 @@ void set_attributes(WindowHandle w, Colours c) {
 
 void write_texts(const FaceText* texts, int count) {
     for (int i = 0; i < count; ++i)
-        win_print_attr(texts[i].row, texts[i].column, utf8_to_cp866(texts[i].utf8).c_str(),
-                       texts[i].attr);
+        win_print_attr(texts[i].row, texts[i].column, texts[i].text, texts[i].attr);
 }
 
 } // namespace
@@ -191,8 +189,7 @@ void face_picture_row(int16_t r, char (&out)[FACE_COLUMNS + 1]) {
 }
 
 void draw_face(PanelState& p) {
-    const std::string title = utf8_to_cp866(TITLE_UTF8);
-    p.title_window = win_open_ex(0, 0, 24, 79, title.c_str(), 0x1026, 0, 0, -1, 0xB0);
+    p.title_window = win_open_ex(0, 0, 24, 79, FACE_TITLE, 0x1026, 0, 0, -1, 0xB0);
     display_attr_set(DISPLAY_ATTR_START);
 
     p.shadow_bottom = win_open_ex(22, 2, 22, 78, nullptr, 0x5004, 0, 0, 0, ' ');
@@ -218,7 +215,7 @@ void draw_face(PanelState& p) {
     set_attributes(p.brp_window, brp_colours);
     win_clear(p.brp_window, 0x20);
     for (const char* row : BRP_PICTURE)
-        win_puts(utf8_to_cp866(row).c_str());
+        win_puts(row);
     set_attributes(p.brp_window, brp_colours);
     write_texts(BRP_LEGENDS, BRP_LEGEND_COUNT);
     win_show(p.brp_shadow);

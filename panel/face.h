@@ -24,12 +24,12 @@ constexpr int16_t FACE_COLUMNS = 77;
 constexpr int16_t BRP_ROWS = 6;
 constexpr int16_t BRP_COLUMNS = 21;
 
-// One text placed in a window: UTF-8 as the user sees it (the font's glyphs
-// for the arrow and mathematical bytes), written as its CP866 bytes.
+// One text placed in a window, in the font's bytes (written in the source
+// as the user sees it, "…"_cp866).
 struct FaceText {
     int16_t row;
     int16_t column;
-    const char* utf8;
+    const char* text;
     int16_t attr;
 };
 
@@ -39,6 +39,10 @@ extern const FaceText FUNCTION_LABELS[];
 extern const int FUNCTION_LABEL_COUNT;
 extern const FaceText BRP_LEGENDS[];
 extern const int BRP_LEGEND_COUNT;
+
+// The title of the screen and the БРП-3 picture, in the font's bytes.
+extern const char* const FACE_TITLE;
+extern const char* const BRP_PICTURE[BRP_ROWS];
 
 // Row r of the face picture as CP866 bytes (FACE_COLUMNS of them).
 void face_picture_row(int16_t r, char (&out)[FACE_COLUMNS + 1]);

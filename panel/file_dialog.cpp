@@ -3,6 +3,7 @@
 #include "forms/form.h"
 #include "forms/form_run.h"
 #include "input/keyboard.h"
+#include "platform/cp866_text.h"
 #include "window/output.h"
 
 #include <cstring>
@@ -11,7 +12,6 @@ namespace mk52 {
 
 namespace {
 
-constexpr const char* NAME_LABEL = "\x88\xAC\xEF\x20\xE4\xA0\xA9\xAB\xA0"; // Имя файла
 constexpr const char* NAME_PICTURE = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 
 // Framed with double horizontal and single vertical lines, visible, with the
@@ -26,33 +26,20 @@ constexpr int16_t FAILURE_COLUMN = 1;
 constexpr std::size_t FAILURE_WIDTH = 57;
 constexpr int16_t FAILURE_ATTR = 0x4F;
 
-// CP866 texts of the failures.
-constexpr const char* NO_NAME = "\x8D\xA5 \xE3\xAA\xA0\xA7\xA0\xAD\xAE \xA8\xAC\xEF "
-                                "\xE4\xA0\xA9\xAB\xA0"; // Не указано имя файла
-constexpr const char* PPZU_IMAGE =
-    "\x9D\xE2\xAE \xE4\xA0\xA9\xAB \x8F\x8F\x87\x93"; // Это файл ППЗУ
-constexpr const char* NO_DIRECTORY = "\x8D\xA5\xE2 \xE2\xA0\xAA\xAE\xA3\xAE "
-                                     "\xAA\xA0\xE2\xA0\xAB\xAE\xA3\xA0"; // Нет такого каталога
-constexpr const char* NOT_FOUND =
-    "\x94\xA0\xA9\xAB \xAD\xA5 \xAD\xA0\xA9\xA4\xA5\xAD"; // Файл не найден
-constexpr const char* NOT_PROGRAM = "\x9D\xE2\xAE \xAD\xA5 \xE4\xA0\xA9\xAB "
-                                    "\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xEB"; // Это не файл программы
-constexpr const char* TOO_LONG = "\x94\xA0\xA9\xAB \xE1\xAB\xA8\xE8\xAA\xAE\xAC "
-                                 "\xA4\xAB\xA8\xAD\xAD\xEB\xA9"; // Файл слишком длинный
-constexpr const char* NO_WRITE_RIGHT = "\x8D\xA5\xE2 \xAF\xE0\xA0\xA2\xA0 \xAD\xA0 "
-                                       "\xA7\xA0\xAF\xA8\xE1\xEC"; // Нет права на запись
-constexpr const char* NO_READ_RIGHT = "\x8D\xA5\xE2 \xAF\xE0\xA0\xA2\xA0 \xAD\xA0 "
-                                      "\xE7\xE2\xA5\xAD\xA8\xA5"; // Нет права на чтение
-constexpr const char* NOT_REGULAR = "\x9D\xE2\xAE \xAD\xA5 \xAE\xA1\xEB\xE7\xAD\xEB\xA9 "
-                                    "\xE4\xA0\xA9\xAB"; // Это не обычный файл
-constexpr const char* NO_SPACE = "\x8D\xA5\xE2 \xAC\xA5\xE1\xE2\xA0 \xAD\xA0 "
-                                 "\xA4\xA8\xE1\xAA\xA5"; // Нет места на диске
-constexpr const char* BAD_NAME = "\x8D\xA5\xA4\xAE\xAF\xE3\xE1\xE2\xA8\xAC\xAE\xA5 \xA8\xAC\xEF "
-                                 "\xE4\xA0\xA9\xAB\xA0"; // Недопустимое имя файла
-constexpr const char* WRITE_FAILED =
-    "\x8E\xE8\xA8\xA1\xAA\xA0 \xA7\xA0\xAF\xA8\xE1\xA8"; // Ошибка записи
-constexpr const char* READ_FAILED =
-    "\x8E\xE8\xA8\xA1\xAA\xA0 \xE7\xE2\xA5\xAD\xA8\xEF"; // Ошибка чтения
+// The failures.
+constexpr const char* NO_NAME = "Не указано имя файла"_cp866;
+constexpr const char* PPZU_IMAGE = "Это файл ППЗУ"_cp866;
+constexpr const char* NO_DIRECTORY = "Нет такого каталога"_cp866;
+constexpr const char* NOT_FOUND = "Файл не найден"_cp866;
+constexpr const char* NOT_PROGRAM = "Это не файл программы"_cp866;
+constexpr const char* TOO_LONG = "Файл слишком длинный"_cp866;
+constexpr const char* NO_WRITE_RIGHT = "Нет права на запись"_cp866;
+constexpr const char* NO_READ_RIGHT = "Нет права на чтение"_cp866;
+constexpr const char* NOT_REGULAR = "Это не обычный файл"_cp866;
+constexpr const char* NO_SPACE = "Нет места на диске"_cp866;
+constexpr const char* BAD_NAME = "Недопустимое имя файла"_cp866;
+constexpr const char* WRITE_FAILED = "Ошибка записи"_cp866;
+constexpr const char* READ_FAILED = "Ошибка чтения"_cp866;
 
 const char* what_failed(ProgramFileError why, bool saving) {
     switch (why) {
@@ -84,6 +71,8 @@ const char* what_failed(ProgramFileError why, bool saving) {
 
 } // namespace
 
+const char* const FILE_NAME_LABEL = "Имя файла"_cp866;
+
 WindowHandle file_dialog_open(const char* title) {
     const WindowHandle h = win_open_ex(1, 1, 10, 60, title, DIALOG_FLAGS, 0, 0, 0, ' ');
     if (h < 0) return -1;
@@ -96,7 +85,7 @@ WindowHandle file_dialog_open(const char* title) {
 int16_t file_dialog_ask(char* name) {
     char field[FILE_NAME_FIELD + 1];
     blank_string(field, FILE_NAME_FIELD + 1);
-    win_print(1, 1, NAME_LABEL);
+    win_print(1, 1, FILE_NAME_LABEL);
     int16_t result = -1;
     if (text_field_add(1, 11, field, NAME_PICTURE) == 0) {
         result = form_run_current();

@@ -33,6 +33,9 @@ WindowHandle file_dialog_open(const char* title);
 constexpr int FILE_NAME_FIELD = 29;
 constexpr int FILE_NAME_BUFFER = 40;
 
+// The label before the field, in the font's bytes.
+extern const char* const FILE_NAME_LABEL;
+
 // Asks for the name in the open dialog: 1 with the FILE_NAME_FIELD
 // characters of the field (trailing blanks included) in name, 0 after Esc.
 // name must hold FILE_NAME_BUFFER bytes.

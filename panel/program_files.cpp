@@ -3,6 +3,7 @@
 
 #include "engine/ppzu.h"
 #include "engine/program_file.h"
+#include "platform/cp866_text.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/glyphs.h"
@@ -15,13 +16,6 @@
 namespace mk52 {
 
 namespace {
-
-// CP866 titles of the dialog.
-constexpr const char* SAVE_TITLE = "\x87\xA0\xAF\xA8\xE1\xEC\x20\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC"
-                                   "\xEB\x20\xA2\x20\xE4\xA0\xA9\xAB"; // Запись программы в файл
-constexpr const char* LOAD_TITLE = "\x91\xE7\xA8\xE2\xEB\xA2\xA0\xAD\xA8\xA5\x20\xAF\xE0\xAE\xA3"
-                                   "\xE0\xA0\xAC\xAC\xEB\x20\xA8\xA7\x20\xE4\xA0\xA9\xAB"
-                                   "\xA0"; // Считывание программы из файла
 
 constexpr const char* MKC_EXTENSION = ".MKC";
 
@@ -93,6 +87,9 @@ template <typename Act> int16_t file_command(const char* title, bool saving, con
 }
 
 } // namespace
+
+const char* const SAVE_PROGRAM_TITLE = "Запись программы в файл"_cp866;
+const char* const LOAD_PROGRAM_TITLE = "Считывание программы из файла"_cp866;
 
 std::string save_file_name(const char* name) {
     std::string typed = trimmed(name);
@@ -178,13 +175,13 @@ int16_t read_program_path(const char* path, CalcState& s, ProgramFileError* why)
 }
 
 int16_t save_program(const CalcState& s) {
-    return file_command(SAVE_TITLE, true, [&s](const char* name, ProgramFileError* why) {
+    return file_command(SAVE_PROGRAM_TITLE, true, [&s](const char* name, ProgramFileError* why) {
         return write_program_file(name, s, why);
     });
 }
 
 int16_t load_program(CalcState& s) {
-    return file_command(LOAD_TITLE, false, [&s](const char* name, ProgramFileError* why) {
+    return file_command(LOAD_PROGRAM_TITLE, false, [&s](const char* name, ProgramFileError* why) {
         return read_program_file(name, s, why);
     });
 }

@@ -11,6 +11,10 @@
 
 namespace mk52 {
 
+// The titles of the save and load dialogs, in the font's bytes.
+extern const char* const SAVE_PROGRAM_TITLE;
+extern const char* const LOAD_PROGRAM_TITLE;
+
 // F3: asks for a name and writes the program memory of s. 1 on success, 0 on
 // cancel or failure; a failure leaves an existing file as it was and is told
 // in the dialog, which closes at the next key.

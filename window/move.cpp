@@ -1,5 +1,6 @@
 #include "window/move.h"
 
+#include "platform/cp866_text.h"
 #include "platform/dos.h"
 #include "window/output.h"
 #include "window/windows.h"
@@ -7,16 +8,6 @@
 namespace mk52 {
 
 namespace {
-
-// CP866; 0x18 and 0x19 show as the up and down arrows.
-constexpr const char* MOVE_PROMPT =
-    "\xB3 < \x18\x19 > \x8F\xA5\xE0\xA5\xAC\xA5\xE9\xA5\xAD\xA8\xA5 \xAE\xAA\xAD\xA0 \xB3 <End> "
-    "\x88\xA7\xAC\xA5\xAD\xA5\xAD\xA5 \xE0\xA0\xA7\xAC\xA5\xE0\xA0  \xB3 <Return> "
-    "\x82\xEB\xE5\xAE\xA4 \xB3";
-constexpr const char* RESIZE_PROMPT =
-    "\xB3 < \x18\x19 > \x88\xA7\xAC\xA5\xAD\xA5\xAD\xA8\xA5 \xE0\xA0\xA7\xAC\xA5\xE0\xA0 \xB3 "
-    "<End> \x8F\xA5\xE0\xA5\xAC\xA5\xE9\xA5\xAD\xA8\xA5 \xAE\xAA\xAD\xA0 \xB3 <Return> "
-    "\x82\xEB\xE5\xAE\xA4 \xB3";
 
 constexpr int16_t KEY_CODE_RETURN = 13;
 constexpr int16_t KEY_CODE_ESC = 27;
@@ -120,6 +111,13 @@ bool step(Rect& r, int16_t key, bool resize, const Rect& limit, int16_t f2, int1
 
 } // namespace
 
+// "Изменене" and the two blanks after "размера" are what the move prompt has
+// always shown.
+const char* const WIN_MOVE_PROMPT =
+    "│ < ↑↓ > Перемещение окна │ <End> Изменене размера  │ <Return> Выход │"_cp866;
+const char* const WIN_RESIZE_PROMPT =
+    "│ < ↑↓ > Изменение размера │ <End> Перемещение окна │ <Return> Выход │"_cp866;
+
 void win_move_connect_keyboard(const WinMoveKeyboard& keyboard) {
     move_state.keyboard = keyboard;
 }
@@ -142,13 +140,13 @@ int16_t win_move_interact(int16_t* top, int16_t* left, int16_t* bottom, int16_t*
     bool resize = false;
 
     win_draw_outline(r.top, r.left, r.bottom, r.right, attr);
-    win_print_in(prompt, 0, 3, MOVE_PROMPT);
+    win_print_in(prompt, 0, 3, WIN_MOVE_PROMPT);
     for (;;) {
         int16_t key = read_key();
         if (key == KEY_CODE_RETURN || key == escape_key() || key == end_key) break;
         if (key == KEY_CODE_END) {
             resize = !resize;
-            win_print_in(prompt, 0, 3, resize ? RESIZE_PROMPT : MOVE_PROMPT);
+            win_print_in(prompt, 0, 3, resize ? WIN_RESIZE_PROMPT : WIN_MOVE_PROMPT);
             continue;
         }
         Rect next = r;

@@ -24,6 +24,10 @@ struct WinMoveKeyboard {
 
 void win_move_connect_keyboard(const WinMoveKeyboard& keyboard);
 
+// The prompt lines while moving and while resizing, in the font's bytes.
+extern const char* const WIN_MOVE_PROMPT;
+extern const char* const WIN_RESIZE_PROMPT;
+
 // Disconnects the keyboard and clears the move's own flag (start-up, tests).
 void win_move_reset();
 

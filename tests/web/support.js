@@ -23,8 +23,9 @@ const PALETTE = [
 
 // The glyph table's Unicode column, from the project's own copy of it.
 function loadGlyphTable() {
-  const text = fs.readFileSync(path.join(SOURCE_DIR, 'platform', 'glyphs.cpp'), 'utf8');
-  const body = text.slice(text.indexOf('GLYPHS[256] = {'), text.indexOf('};'));
+  const text = fs.readFileSync(path.join(SOURCE_DIR, 'platform', 'glyph_table.h'), 'utf8');
+  const start = text.indexOf('GLYPHS[256] = {');
+  const body = text.slice(start, text.indexOf('};', start));
   const codes = [...body.matchAll(/0x([0-9A-Fa-f]{4,5})/g)].map((m) => parseInt(m[1], 16));
   assert.equal(codes.length, 256, 'the glyph table has 256 entries');
   return codes;

@@ -85,4 +85,9 @@ const MachineConfig& machine_config() {
     return pc().config;
 }
 
+int cell_height() {
+    const uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
+    return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
+}
+
 } // namespace mk52

@@ -1,6 +1,5 @@
 #include "platform/host/terminal/terminal_host.h"
 
-#include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/host/pc.h"
@@ -98,11 +97,6 @@ bool same_file(int a, int b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && sa.st_rdev == sb.st_rdev;
 }
 
-int cell_height() {
-    uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
-    return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
-}
-
 void deliver_key(int16_t key) {
     if (key >= 0x100) {
         console_feed(0);
@@ -120,7 +114,7 @@ int deliver_mouse(const TermEvent& e) {
     if (!inside && e.action != MouseAction::Motion) return 0; // clicks on the kept output lines
     int column = e.column < SCREEN_COLUMNS ? e.column : SCREEN_COLUMNS - 1;
     int row = e.row < SCREEN_ROWS ? e.row : SCREEN_ROWS - 1;
-    int x = column * 8, y = row * cell_height();
+    int x = column * CELL_WIDTH, y = row * cell_height();
     int delivered = 0;
     if (column != term.mouse_column || row != term.mouse_row) {
         term.mouse_column = column;

@@ -31,7 +31,7 @@ uint8_t port_in(uint16_t port) {
     case PORT_CRT_STATUS_MONO:
         ++s.status_reads;
         s.retrace_phase = !s.retrace_phase;
-        return s.retrace_phase ? 0x01 : 0x00;
+        return s.retrace_phase ? CRT_STATUS_RETRACE : 0x00;
     case PORT_SPEAKER_GATE:
         return s.speaker_gate;
     case PORT_SEQUENCER:
@@ -115,7 +115,7 @@ uint32_t crt_status_reads() {
 }
 
 bool speaker_on() {
-    return (pc().speaker_gate & 3) == 3;
+    return (pc().speaker_gate & SPEAKER_GATE_ON) == SPEAKER_GATE_ON;
 }
 
 uint32_t speaker_frequency_hz() {

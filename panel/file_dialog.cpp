@@ -16,7 +16,8 @@ constexpr const char* NAME_PICTURE = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 
 // Framed with double horizontal and single vertical lines, visible, with the
 // text cursor, fixed, exploding.
-constexpr int16_t DIALOG_FLAGS = 0x304E;
+constexpr int16_t DIALOG_FLAGS =
+    WF_EFFECT_EXPLODE | WF_FIXED | WF_FRAME_DOUBLE_ACROSS | WF_CURSOR | WF_VISIBLE | WF_FRAMED;
 
 // The failure line: below the name, in the title's colours so that it is
 // not taken for part of the prompt; cut to the text area (58 cells from

@@ -23,7 +23,7 @@ constexpr uint16_t PORT_SEQUENCER = 0x3C4;
 constexpr uint16_t PORT_GRAPHICS = 0x3CE;
 constexpr uint32_t TIMER_CLOCK_HZ = 1193180;
 constexpr uint8_t TIMER2_SQUARE_WAVE = 0xB6; // command: channel 2, low then high byte, square wave
-constexpr uint8_t SPEAKER_GATE_ON = 0x03;    // gate bits: timer 2 running, its output to the speaker
+constexpr uint8_t SPEAKER_GATE_ON = 0x03; // gate bits: timer 2 running, its output to the speaker
 constexpr uint8_t CRT_STATUS_RETRACE = 0x01; // status bit: the beam is in retrace
 constexpr uint32_t VGA_PLANE_SIZE = 0x10000; // bytes of each of the four planes
 

@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/host/pc.h"
+#include "platform/host/pc_keys.h"
 #include "platform/host/terminal/input_decoder.h"
 #include "platform/host/terminal/stdout_queue.h"
 #include "platform/host/terminal/terminal_internal.h"
@@ -156,7 +157,7 @@ bool deliver_events() {
         // While the size notice hides the face, what is typed or clicked
         // would act on a face nobody sees: it is thrown away, with the bell
         // for keys. Esc still reaches the program, so it can be left.
-        if (screen_too_small() && !(e.kind == TermEvent::Kind::Key && e.key == 27)) {
+        if (screen_too_small() && !(e.kind == TermEvent::Kind::Key && e.key == PC_ESC)) {
             if (e.kind == TermEvent::Kind::Key) refused = true;
             continue;
         }
@@ -202,7 +203,7 @@ void handle_resize() {
 void take_decoded(std::vector<TermEvent>& fresh) {
     for (std::size_t i = fresh.size(); i-- > 0;) {
         const TermEvent& e = fresh[i];
-        if (e.kind != TermEvent::Kind::Key || e.key != 27 || e.pasted) continue;
+        if (e.kind != TermEvent::Kind::Key || e.key != PC_ESC || e.pasted) continue;
         auto pasted = [](const TermEvent& x) { return x.kind == TermEvent::Kind::Key && x.pasted; };
         term.events.erase(std::remove_if(term.events.begin(), term.events.end(), pasted),
                           term.events.end());

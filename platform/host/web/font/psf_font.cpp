@@ -79,7 +79,8 @@ bool psf2_table(const uint8_t* p, std::size_t n, PsfFont& font, std::string& err
             std::size_t len = 1;
             const int32_t cp = utf8_decode(reinterpret_cast<const char*>(p + i), n - i, len);
             i += len;
-            if (cp >= 0 && !in_sequence) map_first(font, static_cast<char32_t>(cp), static_cast<int>(g));
+            if (cp >= 0 && !in_sequence)
+                map_first(font, static_cast<char32_t>(cp), static_cast<int>(g));
         }
     }
     return true;

@@ -48,14 +48,15 @@ void machine_reset(const MachineConfig& config) {
     bool mono = config.adapter == Adapter::Mono;
     switch (config.adapter) {
     case Adapter::Colour:
-        s.equipment = config.colour_40_columns ? 0x0010 : 0x0020;
+        s.equipment =
+            config.colour_40_columns ? EQUIPMENT_VIDEO_COLOUR_40 : EQUIPMENT_VIDEO_COLOUR_80;
         break;
     case Adapter::Mono:
-        s.equipment = 0x0030;
+        s.equipment = EQUIPMENT_VIDEO_MONO;
         break;
     case Adapter::Ega:
     case Adapter::Vga:
-        s.equipment = 0x0000;
+        s.equipment = EQUIPMENT_VIDEO_OWN_BIOS;
         break;
     }
     s.video_mode = mono ? 7 : 3;
@@ -72,10 +73,10 @@ void machine_reset(const MachineConfig& config) {
         shown[i * 2 + 1] = 7;
     }
     // Sequencer and graphics controller in their text-mode settings.
-    s.sequencer[2] = 0x03;
-    s.sequencer[4] = 0x03;
-    s.graphics[5] = 0x10;
-    s.graphics[6] = 0x0E;
+    s.sequencer[SEQ_MAP_MASK] = 0x03;
+    s.sequencer[SEQ_MEMORY_MODE] = 0x03;
+    s.graphics[GC_MODE] = 0x10;
+    s.graphics[GC_MISC] = 0x0E;
     load_font(s);
     mouse_driver_power_on(config.mouse_driver);
     if (was_sounding) host().speaker(false, 0);

@@ -33,6 +33,17 @@ void port_out(uint16_t port, uint8_t value);
 // sequencer and graphics controller take index and value in one write).
 void port_out16(uint16_t port, uint16_t value);
 
+// Registers of the sequencer and the graphics controller, by index.
+constexpr uint8_t SEQ_MAP_MASK = 0x02; // planes a write reaches
+constexpr uint8_t SEQ_MEMORY_MODE = 0x04;
+constexpr uint8_t GC_READ_MAP = 0x04; // the plane reads come from
+constexpr uint8_t GC_MODE = 0x05;
+constexpr uint8_t GC_MISC = 0x06; // bits 2-3: where the planes are mapped
+// The word port_out16 takes to set register index to value.
+constexpr uint16_t vga_register(uint8_t index, uint8_t value) {
+    return static_cast<uint16_t>(value << 8 | index);
+}
+
 // Interrupt flag around register sequences (no interrupts here; kept so the
 // sequences read as written).
 void interrupts_disable();

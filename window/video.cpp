@@ -39,14 +39,14 @@ void vid_reset() {
 }
 
 int16_t vid_detect() {
-    switch (bios_equipment() & 0x30) {
-    case 0x10:
-    case 0x20:
+    switch (bios_equipment() & EQUIPMENT_VIDEO) {
+    case EQUIPMENT_VIDEO_COLOUR_40:
+    case EQUIPMENT_VIDEO_COLOUR_80:
         return 1;
-    case 0x30:
+    case EQUIPMENT_VIDEO_MONO:
         return 0;
     default:
-        return (bios_data_byte(BIOS_EGA_INFO) & 1) != 0 ? -2 : -1;
+        return (bios_data_byte(BIOS_EGA_INFO) & EGA_INFO_COLOUR_SCHEMES) != 0 ? -2 : -1;
     }
 }
 
@@ -56,13 +56,13 @@ void vid_init(int16_t capture) {
     switch (vid_detect()) {
     case 1:
         video.access_mode = ACCESS_SYNCED;
-        video.video_segment = 0xB800;
-        video.status_port = 0x3DA;
+        video.video_segment = VIDEO_SEGMENT_COLOUR;
+        video.status_port = PORT_CRT_STATUS_COLOUR;
         break;
     case 0:
         video.access_mode = ACCESS_DIRECT;
-        video.video_segment = 0xB000;
-        video.status_port = 0x3BA;
+        video.video_segment = VIDEO_SEGMENT_MONO;
+        video.status_port = PORT_CRT_STATUS_MONO;
         mono_scheme = true;
         break;
     case -1:

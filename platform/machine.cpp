@@ -1,4 +1,5 @@
 #include "platform/bios.h"
+#include "platform/bios_video.h"
 #include "platform/host/host.h"
 #include "platform/host/pc.h"
 #include "platform/pc_state.h"
@@ -59,7 +60,7 @@ void machine_reset(const MachineConfig& config) {
         s.equipment = EQUIPMENT_VIDEO_OWN_BIOS;
         break;
     }
-    s.video_mode = mono ? 7 : 3;
+    s.video_mode = mono ? VIDEO_MODE_MONO : VIDEO_MODE_COLOUR;
     s.bios_data[BIOS_VIDEO_MODE] = s.video_mode;
     s.bios_data[BIOS_SCREEN_COLUMNS] = SCREEN_COLUMNS;
     bool own_bios = config.adapter == Adapter::Ega || config.adapter == Adapter::Vga;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/bios.h"
+#include "platform/bios_video.h"
 #include "platform/host/pc.h"
 #include "platform/ports.h"
 #include "platform/timed_tone.h"
@@ -24,7 +25,7 @@ struct PcState {
     MachineConfig config;
     uint8_t bios_data[BIOS_DATA_SIZE] = {};
     uint16_t equipment = EQUIPMENT_VIDEO_COLOUR_80;
-    uint8_t video_mode = 3;
+    uint8_t video_mode = VIDEO_MODE_COLOUR;
     uint8_t colour_memory[VIDEO_SEGMENT_SIZE] = {};
     uint8_t mono_memory[VIDEO_SEGMENT_SIZE] = {};
     // Counts writes to either segment (and resets), so that a host can tell

@@ -8,6 +8,8 @@ namespace mk52 {
 // Function 02h, page 0: the hardware cursor. A position off the 25 x 80
 // screen (row 25, column 81) hides it.
 void bios_set_cursor(uint8_t row, uint8_t col);
+constexpr uint8_t CURSOR_HIDDEN_ROW = 25;
+constexpr uint8_t CURSOR_HIDDEN_COLUMN = 81;
 
 // Function 06h with AL = 0: blanks the rectangle (inclusive, clipped to the
 // screen) with blanks in attribute attr, on the displayed page.

@@ -90,8 +90,8 @@ void vid_init(int16_t capture) {
 void vid_set_cursor(int16_t row, int16_t col) {
     // The BIOS takes bytes: anything that does not fit is off the screen.
     if (row < 0 || row > 255 || col < 0 || col > 255) {
-        row = 25;
-        col = 81;
+        row = CURSOR_HIDDEN_ROW;
+        col = CURSOR_HIDDEN_COLUMN;
     }
     bios_set_cursor(static_cast<uint8_t>(row), static_cast<uint8_t>(col));
 }
@@ -99,8 +99,8 @@ void vid_set_cursor(int16_t row, int16_t col) {
 void vid_clear_area(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t attr) {
     if (top < 0) top = 0;
     if (left < 0) left = 0;
-    if (bottom > 24) bottom = 24;
-    if (right > 79) right = 79;
+    if (bottom > SCREEN_LAST_ROW) bottom = SCREEN_LAST_ROW;
+    if (right > SCREEN_LAST_COLUMN) right = SCREEN_LAST_COLUMN;
     if (top > bottom || left > right) return;
     bios_scroll_blank(static_cast<uint8_t>(top), static_cast<uint8_t>(left),
                       static_cast<uint8_t>(bottom), static_cast<uint8_t>(right),
@@ -109,8 +109,8 @@ void vid_clear_area(int16_t top, int16_t left, int16_t bottom, int16_t right, in
 
 void vid_capture_screen() {
     WindowTable& t = win_table();
-    for (int16_t row = 0; row < 25; ++row)
-        vid_read_cells(row, 0, t.screen_image + row * 160, 80);
+    for (int16_t row = 0; row < SCREEN_ROWS; ++row)
+        vid_read_cells(row, 0, t.screen_image + row * SCREEN_COLUMNS * 2, SCREEN_COLUMNS);
     for (int i = 0; i < SCREEN_CELLS_BYTES; ++i)
         t.backdrop[i] = t.screen_image[i];
 }

@@ -79,6 +79,8 @@ struct Window {
 };
 
 constexpr int SCREEN_CELLS_BYTES = 25 * 80 * 2;
+constexpr int16_t SCREEN_LAST_ROW = 24;
+constexpr int16_t SCREEN_LAST_COLUMN = 79;
 
 // The window system's module state.
 struct WindowTable {

@@ -33,8 +33,10 @@ constexpr int16_t WF_EFFECT_CORNER = 0x4000;
 constexpr int16_t ATTR_GET = 4;
 constexpr int16_t ATTR_SET = 5;
 
-// Effect pauses start at this many units and shrink by 200 per step.
+// Effect pauses start at this many units and shrink by EFFECT_PAUSE_STEP
+// per step.
 constexpr int16_t EFFECT_PAUSE_BASE = 2000;
+constexpr int16_t EFFECT_PAUSE_STEP = 200;
 // One pause unit lasts this many microseconds (so the file-name dialog's
 // explode, 5 steps of 1000 units, takes 100 ms in all).
 constexpr int32_t EFFECT_PAUSE_UNIT_US = 20;

@@ -20,8 +20,10 @@ bool ega_or_vga_present() {
     VideoRegs regs = bios_display_combination();
     // AL = 1Ah says the call is supported; BL 7 or 8 is a VGA display.
     uint8_t bl = static_cast<uint8_t>(regs.bx & 0xFF);
-    if ((regs.ax & 0xFF) == 0x1A && (bl == 7 || bl == 8)) return true;
-    return bios_ega_information() != 0x10;
+    if ((regs.ax & 0xFF) == DISPLAY_COMBINATION_ANSWER &&
+        (bl == DISPLAY_VGA_MONO || bl == DISPLAY_VGA_COLOUR))
+        return true;
+    return bios_ega_information() != EGA_INFORMATION_NONE;
 }
 
 void read_screen_size(MouseState& m) {
@@ -71,9 +73,10 @@ void mouse_init() {
     m.mouse_present = static_cast<int16_t>(mouse_driver_reset());
     if (m.mouse_present == 0) return;
     ++m.busy;
-    m.video_segment = bios_video_mode() == 7 ? VIDEO_SEGMENT_MONO : VIDEO_SEGMENT_COLOUR;
+    m.video_segment =
+        bios_video_mode() == VIDEO_MODE_MONO ? VIDEO_SEGMENT_MONO : VIDEO_SEGMENT_COLOUR;
     read_screen_size(m);
-    m.multitasker_present = dos_multitasker_check() != 0xFF ? 1 : 0;
+    m.multitasker_present = dos_multitasker_check() != MULTITASKER_NONE ? 1 : 0;
     // The glyph records hold three rows of at most 24 scan lines; taller
     // characters get the colour-swap pointer.
     m.graphic_pointer = ega_or_vga_present() && m.video_segment != VIDEO_SEGMENT_MONO &&

@@ -41,21 +41,21 @@ void set_glyph_word(uint8_t bytes[4], uint32_t word) {
 // Plane 2 (the font) mapped at A000h for reading.
 void font_open() {
     interrupts_disable();
-    port_out16(PORT_SEQUENCER, 0x0704);
-    port_out16(PORT_GRAPHICS, 0x0204);
-    port_out16(PORT_GRAPHICS, 0x0005);
-    port_out16(PORT_GRAPHICS, 0x0406);
+    port_out16(PORT_SEQUENCER, vga_register(SEQ_MEMORY_MODE, 0x07)); // planes in sequence
+    port_out16(PORT_GRAPHICS, vga_register(GC_READ_MAP, 2));
+    port_out16(PORT_GRAPHICS, vga_register(GC_MODE, 0x00));
+    port_out16(PORT_GRAPHICS, vga_register(GC_MISC, 0x04)); // at A000h, 64 KiB
     interrupts_enable();
 }
 
 // Back to the text-mode settings.
 void font_close() {
     interrupts_disable();
-    port_out16(PORT_SEQUENCER, 0x0302);
-    port_out16(PORT_SEQUENCER, 0x0304);
-    port_out16(PORT_GRAPHICS, 0x0004);
-    port_out16(PORT_GRAPHICS, 0x1005);
-    port_out16(PORT_GRAPHICS, 0x0E06);
+    port_out16(PORT_SEQUENCER, vga_register(SEQ_MAP_MASK, 0x03));
+    port_out16(PORT_SEQUENCER, vga_register(SEQ_MEMORY_MODE, 0x03));
+    port_out16(PORT_GRAPHICS, vga_register(GC_READ_MAP, 0));
+    port_out16(PORT_GRAPHICS, vga_register(GC_MODE, 0x10));
+    port_out16(PORT_GRAPHICS, vga_register(GC_MISC, 0x0E));
     interrupts_enable();
 }
 
@@ -99,7 +99,7 @@ void compose_glyphs(MouseState& m) {
 }
 
 void write_glyphs(const MouseState& m) {
-    port_out16(PORT_SEQUENCER, 0x0402); // write plane 2 only
+    port_out16(PORT_SEQUENCER, vga_register(SEQ_MAP_MASK, 0x04)); // write plane 2 only
     const int height = m.char_height;
     for (int r = 0; r < 3; ++r) {
         const uint32_t code = POINTER_FIRST_CODE + 3 * r;
@@ -131,7 +131,7 @@ void colour_pointer_draw(MouseState& m) {
     uint32_t at = cell_offset(m, m.pointer_row, m.pointer_column) + 1;
     uint8_t attribute = video_peek(m.video_segment, at);
     m.saved_attribute = attribute;
-    attribute = static_cast<uint8_t>(attribute & ~0x08);
+    attribute = static_cast<uint8_t>(attribute & ~ATTR_BRIGHT);
     attribute = static_cast<uint8_t>((attribute << 4) | (attribute >> 4));
     video_poke(m.video_segment, at, attribute);
 }

@@ -4,6 +4,7 @@
 #include "panel/key_table.h"
 #include "panel/sound.h"
 #include "platform/dos.h"
+#include "platform/mouse_driver.h"
 
 namespace mk52 {
 
@@ -23,13 +24,6 @@ const ClickTarget CLICK_TARGETS[CLICK_TARGET_COUNT] = {
     {4, 66, 70, 'O'},   // ОТКЛ/ВКЛ switch of the БРП-3 box
     {4, 56, 60, 'N'},   // bank switch of the БРП-3 box
 };
-
-namespace {
-
-constexpr int16_t LEFT_PRESSED = 2;
-constexpr int16_t LEFT_RELEASED = 4;
-
-} // namespace
 
 KeyCode face_target_key(int16_t column, int16_t row) {
     for (const ClickTarget& t : CLICK_TARGETS)
@@ -59,12 +53,12 @@ KeyCode poll_calc_key(PressPosition& press) {
     mouse_get_event(&e);
     // Keeps the pointer off the key echo at the top left.
     mouse_exclude(0, 1, 50, 2);
-    if ((e.events & LEFT_PRESSED) != 0) {
+    if ((e.events & MOUSE_LEFT_PRESSED) != 0) {
         press.seen = true;
         press.column = e.column;
         press.row = e.row;
     }
-    if ((e.events & LEFT_RELEASED) != 0 && press.seen && e.column == press.column &&
+    if ((e.events & MOUSE_LEFT_RELEASED) != 0 && press.seen && e.column == press.column &&
         e.row == press.row) {
         const KeyCode target = face_target_key(e.column, e.row);
         if (target != 0) return target;

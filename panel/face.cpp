@@ -189,14 +189,18 @@ void face_picture_row(int16_t r, char (&out)[FACE_COLUMNS + 1]) {
 }
 
 void draw_face(PanelState& p) {
-    p.title_window = win_open_ex(0, 0, 24, 79, FACE_TITLE, 0x1026, 0, 0, -1, 0xB0);
+    p.title_window =
+        win_open_ex(0, 0, 24, 79, FACE_TITLE,
+                    WF_FIXED | WF_FRAME_SINGLE | WF_VISIBLE | WF_FRAMED, 0, 0, -1, 0xB0);
     display_attr_set(DISPLAY_ATTR_START);
 
-    p.shadow_bottom = win_open_ex(22, 2, 22, 78, nullptr, 0x5004, 0, 0, 0, ' ');
-    p.shadow_right = win_open_ex(8, 78, 21, 78, nullptr, 0x5004, 0, 0, 0, ' ');
+    p.shadow_bottom =
+        win_open_ex(22, 2, 22, 78, nullptr, WF_EFFECT_CORNER | WF_FIXED | WF_VISIBLE, 0, 0, 0, ' ');
+    p.shadow_right =
+        win_open_ex(8, 78, 21, 78, nullptr, WF_EFFECT_CORNER | WF_FIXED | WF_VISIBLE, 0, 0, 0, ' ');
 
     const Colours face_colours{0x1E, 0x20, 0x20, 0x07};
-    p.face_window = win_open(7, 1, 21, 77, nullptr, 0x3000, 0, 0);
+    p.face_window = win_open(7, 1, 21, 77, nullptr, WF_EFFECT_EXPLODE | WF_FIXED, 0, 0);
     set_attributes(p.face_window, face_colours);
     win_clear(p.face_window, 0x20);
     for (int16_t r = 0; r < FACE_ROWS; ++r) {
@@ -210,8 +214,8 @@ void draw_face(PanelState& p) {
     win_show(p.face_window);
 
     const Colours brp_colours{0x20, 0x20, 0x20, 0x20};
-    p.brp_shadow = win_open_ex(3, 74, 6, 74, nullptr, 0x5000, 0, 0, 0, ' ');
-    p.brp_window = win_open_ex(2, 53, 7, 73, nullptr, 0x1000, 0, 0, 0, ' ');
+    p.brp_shadow = win_open_ex(3, 74, 6, 74, nullptr, WF_EFFECT_CORNER | WF_FIXED, 0, 0, 0, ' ');
+    p.brp_window = win_open_ex(2, 53, 7, 73, nullptr, WF_FIXED, 0, 0, 0, ' ');
     set_attributes(p.brp_window, brp_colours);
     win_clear(p.brp_window, 0x20);
     for (const char* row : BRP_PICTURE)

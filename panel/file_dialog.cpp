@@ -16,7 +16,8 @@ constexpr const char* NAME_PICTURE = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 
 // Framed with double horizontal and single vertical lines, visible, with the
 // text cursor, fixed, exploding.
-constexpr int16_t DIALOG_FLAGS = 0x304E;
+constexpr int16_t DIALOG_FLAGS =
+    WF_EFFECT_EXPLODE | WF_FIXED | WF_FRAME_MIXED | WF_CURSOR | WF_VISIBLE | WF_FRAMED;
 
 // The failure line: below the name, in the title's colours so that it is
 // not taken for part of the prompt; cut to the text area (58 cells from
@@ -93,7 +94,7 @@ int16_t file_dialog_ask(char* name) {
         form_free_fields(forms_state().current_form); // whatever was half added
     }
     // Esc cancels; a form that could not run gives no name either.
-    if (result == 27 || result == -1) return 0;
+    if (result == KEY_ESC || result == -1) return 0;
     std::memcpy(name, field, FILE_NAME_FIELD + 1);
     return 1;
 }

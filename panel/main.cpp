@@ -4,6 +4,7 @@
 // which needs no terminal.
 #include "engine/calc_state.h"
 #include "engine/ppzu.h"
+#include "input/keyboard.h"
 #include "panel/calculator_main.h"
 #include "panel/command_line.h"
 #include "panel/display.h"
@@ -121,7 +122,7 @@ int run_key_script(const mk52::StartCommand& command, const mk52::CalcState* pro
         if (part == script.parts.size()) {
             // The script is done: Esc until the calculator is switched off
             // (a dialog left open takes one first).
-            host.set_fallback_key(27);
+            host.set_fallback_key(mk52::KEY_ESC);
             return;
         }
         before_key = face_now();

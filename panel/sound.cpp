@@ -1,7 +1,7 @@
 #include "panel/sound.h"
 
 #include "platform/dos.h"
-#include "platform/ports.h"
+#include "platform/speaker.h"
 #include "platform/timed_tone.h"
 
 #include <iterator>
@@ -27,18 +27,10 @@ void sound_tone(int16_t frequency_hz, int16_t duration_ms) {
     uint8_t gate = 0;
     if (sounding) {
         duration_ms = heard_ms(duration_ms);
-        uint32_t divisor = TIMER_CLOCK_HZ / static_cast<uint32_t>(frequency_hz);
-        // Below about 19 Hz the divisor no longer fits the counter's 16 bits;
-        // the lowest tone the timer can make stands in.
-        if (divisor > 0xFFFF) divisor = 0xFFFF;
-        port_out(PORT_TIMER_COMMAND, 0xB6); // channel 2, both bytes, square wave
-        port_out(PORT_TIMER2, static_cast<uint8_t>(divisor & 0xFF));
-        port_out(PORT_TIMER2, static_cast<uint8_t>((divisor >> 8) & 0xFF));
-        gate = port_in(PORT_SPEAKER_GATE);
-        port_out(PORT_SPEAKER_GATE, static_cast<uint8_t>(gate | 0x03));
+        gate = speaker_start(static_cast<uint32_t>(frequency_hz));
     }
     wait_ms(duration_ms);
-    if (sounding) port_out(PORT_SPEAKER_GATE, gate);
+    if (sounding) speaker_stop(gate);
 }
 
 void wait_ms(int32_t duration_ms) {

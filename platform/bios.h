@@ -22,5 +22,14 @@ void bios_set_data_byte(uint16_t offset, uint8_t value);
 // Interrupt 11h: the equipment word. Bits 4-5 are the initial video mode:
 // 10h/20h colour, 30h monochrome, 00h an adapter with its own BIOS.
 uint16_t bios_equipment();
+constexpr uint16_t EQUIPMENT_VIDEO = 0x0030;           // bits 4-5
+constexpr uint16_t EQUIPMENT_VIDEO_OWN_BIOS = 0x0000;  // the adapter has its own BIOS
+constexpr uint16_t EQUIPMENT_VIDEO_COLOUR_40 = 0x0010; // colour, 40 columns
+constexpr uint16_t EQUIPMENT_VIDEO_COLOUR_80 = 0x0020; // colour, 80 columns
+constexpr uint16_t EQUIPMENT_VIDEO_MONO = 0x0030;      // monochrome
+
+// Bit 0 of BIOS_EGA_INFO: set, the adapter with its own BIOS keeps the colour
+// schemes; clear, it gets the monochrome one.
+constexpr uint8_t EGA_INFO_COLOUR_SCHEMES = 0x01;
 
 } // namespace mk52

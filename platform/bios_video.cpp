@@ -35,15 +35,16 @@ VideoRegs bios_display_combination() {
     VideoRegs r;
     r.ax = 0x1A00;
     if (pc().config.adapter == Adapter::Vga) {
-        r.ax = 0x1A1A; // AL = 1Ah: function supported; AH as called
-        r.bx = 0x0008; // colour VGA active, none inactive
+        r.ax = 0x1A00 | DISPLAY_COMBINATION_ANSWER; // AH as called
+        r.bx = DISPLAY_VGA_COLOUR;                  // active; none inactive
     }
     return r;
 }
 
 uint8_t bios_ega_information() {
     Adapter a = pc().config.adapter;
-    return (a == Adapter::Ega || a == Adapter::Vga) ? 0x03 : 0x10; // 256 KiB installed
+    // Memory code 3 on EGA/VGA: 256 KiB installed.
+    return (a == Adapter::Ega || a == Adapter::Vga) ? 0x03 : EGA_INFORMATION_NONE;
 }
 
 } // namespace mk52

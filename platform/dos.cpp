@@ -74,7 +74,7 @@ void dos_sleep_until(uint32_t deadline_ms) {
 }
 
 uint8_t dos_multitasker_check() {
-    return pc().config.multitasker ? 0x01 : 0xFF;
+    return pc().config.multitasker ? 0x01 : MULTITASKER_NONE;
 }
 
 void console_feed(uint8_t byte) {

@@ -33,5 +33,6 @@ void dos_sleep_until(uint32_t deadline_ms);
 // Function 2B01h with CX = 4445h, DX = 5351h (the multitasker's
 // installation check): AL as it comes back (FFh when none is present).
 uint8_t dos_multitasker_check();
+constexpr uint8_t MULTITASKER_NONE = 0xFF;
 
 } // namespace mk52

@@ -1,4 +1,5 @@
 #include "platform/bios.h"
+#include "platform/bios_video.h"
 #include "platform/host/host.h"
 #include "platform/host/pc.h"
 #include "platform/pc_state.h"
@@ -48,17 +49,18 @@ void machine_reset(const MachineConfig& config) {
     bool mono = config.adapter == Adapter::Mono;
     switch (config.adapter) {
     case Adapter::Colour:
-        s.equipment = config.colour_40_columns ? 0x0010 : 0x0020;
+        s.equipment =
+            config.colour_40_columns ? EQUIPMENT_VIDEO_COLOUR_40 : EQUIPMENT_VIDEO_COLOUR_80;
         break;
     case Adapter::Mono:
-        s.equipment = 0x0030;
+        s.equipment = EQUIPMENT_VIDEO_MONO;
         break;
     case Adapter::Ega:
     case Adapter::Vga:
-        s.equipment = 0x0000;
+        s.equipment = EQUIPMENT_VIDEO_OWN_BIOS;
         break;
     }
-    s.video_mode = mono ? 7 : 3;
+    s.video_mode = mono ? VIDEO_MODE_MONO : VIDEO_MODE_COLOUR;
     s.bios_data[BIOS_VIDEO_MODE] = s.video_mode;
     s.bios_data[BIOS_SCREEN_COLUMNS] = SCREEN_COLUMNS;
     bool own_bios = config.adapter == Adapter::Ega || config.adapter == Adapter::Vga;
@@ -72,10 +74,10 @@ void machine_reset(const MachineConfig& config) {
         shown[i * 2 + 1] = 7;
     }
     // Sequencer and graphics controller in their text-mode settings.
-    s.sequencer[2] = 0x03;
-    s.sequencer[4] = 0x03;
-    s.graphics[5] = 0x10;
-    s.graphics[6] = 0x0E;
+    s.sequencer[SEQ_MAP_MASK] = 0x03;
+    s.sequencer[SEQ_MEMORY_MODE] = 0x03;
+    s.graphics[GC_MODE] = 0x10;
+    s.graphics[GC_MISC] = 0x0E;
     load_font(s);
     mouse_driver_power_on(config.mouse_driver);
     if (was_sounding) host().speaker(false, 0);
@@ -83,6 +85,11 @@ void machine_reset(const MachineConfig& config) {
 
 const MachineConfig& machine_config() {
     return pc().config;
+}
+
+int cell_height() {
+    const uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
+    return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
 }
 
 } // namespace mk52

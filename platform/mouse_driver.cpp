@@ -1,6 +1,7 @@
 #include "platform/mouse_driver.h"
 
 #include "platform/bios.h"
+#include "platform/bios_video.h"
 #include "platform/host/pc.h"
 #include "platform/pc_state.h"
 
@@ -51,7 +52,7 @@ uint16_t mouse_driver_reset() {
     // In a text mode the driver reports positions in whole character cells;
     // reset in a graphics mode (BIOS mode byte 4-6 and up) it reports pixels.
     uint8_t mode = bios_data_byte(BIOS_VIDEO_MODE);
-    driver.text_granularity = mode <= 3 || mode == 7;
+    driver.text_granularity = mode <= VIDEO_MODE_COLOUR || mode == VIDEO_MODE_MONO;
     return 0xFFFF;
 }
 

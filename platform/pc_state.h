@@ -2,6 +2,8 @@
 // the service files. Not for use outside platform/.
 #pragma once
 
+#include "platform/bios.h"
+#include "platform/bios_video.h"
 #include "platform/files.h"
 #include "platform/host/pc.h"
 #include "platform/ports.h"
@@ -22,9 +24,9 @@ struct TimedRun {
 
 struct PcState {
     MachineConfig config;
-    uint8_t bios_data[0x100] = {};
-    uint16_t equipment = 0x20;
-    uint8_t video_mode = 3;
+    uint8_t bios_data[BIOS_DATA_SIZE] = {};
+    uint16_t equipment = EQUIPMENT_VIDEO_COLOUR_80;
+    uint8_t video_mode = VIDEO_MODE_COLOUR;
     uint8_t colour_memory[VIDEO_SEGMENT_SIZE] = {};
     uint8_t mono_memory[VIDEO_SEGMENT_SIZE] = {};
     // Counts writes to either segment (and resets), so that a host can tell

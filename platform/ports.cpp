@@ -8,7 +8,7 @@ namespace mk52 {
 namespace {
 
 bool plane_mapped() {
-    uint8_t memory_map = (pc().graphics[6] >> 2) & 3; // 0: A000h 128K, 1: A000h 64K
+    uint8_t memory_map = (pc().graphics[GC_MISC] >> 2) & 3; // 0: A000h 128K, 1: A000h 64K
     return memory_map == 0 || memory_map == 1;
 }
 
@@ -31,7 +31,7 @@ uint8_t port_in(uint16_t port) {
     case PORT_CRT_STATUS_MONO:
         ++s.status_reads;
         s.retrace_phase = !s.retrace_phase;
-        return s.retrace_phase ? 0x01 : 0x00;
+        return s.retrace_phase ? CRT_STATUS_RETRACE : 0x00;
     case PORT_SPEAKER_GATE:
         return s.speaker_gate;
     case PORT_SEQUENCER:
@@ -96,12 +96,12 @@ void interrupts_enable() {}
 
 uint8_t vga_read(uint32_t offset) {
     if (!plane_mapped() || offset >= VGA_PLANE_SIZE) return 0;
-    return pc().planes[pc().graphics[4] & 3][offset];
+    return pc().planes[pc().graphics[GC_READ_MAP] & 3][offset];
 }
 
 void vga_write(uint32_t offset, uint8_t value) {
     if (!plane_mapped() || offset >= VGA_PLANE_SIZE) return;
-    uint8_t mask = pc().sequencer[2];
+    uint8_t mask = pc().sequencer[SEQ_MAP_MASK];
     for (int p = 0; p < 4; ++p)
         if (mask & (1 << p)) pc().planes[p][offset] = value;
 }
@@ -115,7 +115,7 @@ uint32_t crt_status_reads() {
 }
 
 bool speaker_on() {
-    return (pc().speaker_gate & 3) == 3;
+    return (pc().speaker_gate & SPEAKER_GATE_ON) == SPEAKER_GATE_ON;
 }
 
 uint32_t speaker_frequency_hz() {

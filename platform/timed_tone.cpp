@@ -2,7 +2,7 @@
 
 #include "platform/host/host.h"
 #include "platform/pc_state.h"
-#include "platform/ports.h"
+#include "platform/speaker.h"
 
 #include <algorithm>
 
@@ -18,20 +18,14 @@ bool same_run(const TimedRun& a, const TimedRun& b) {
 void start(PcState& s) {
     // The display first: the user is to see a key's effect before hearing it.
     host().present();
-    uint32_t divisor = TIMER_CLOCK_HZ / s.tone_runs[0].hz[s.tone_next];
-    if (divisor > 0xFFFF) divisor = 0xFFFF;
-    port_out(PORT_TIMER_COMMAND, 0xB6); // channel 2, both bytes, square wave
-    port_out(PORT_TIMER2, static_cast<uint8_t>(divisor & 0xFF));
-    port_out(PORT_TIMER2, static_cast<uint8_t>((divisor >> 8) & 0xFF));
-    s.tone_gate = port_in(PORT_SPEAKER_GATE);
-    port_out(PORT_SPEAKER_GATE, static_cast<uint8_t>(s.tone_gate | 0x03));
+    s.tone_gate = speaker_start(s.tone_runs[0].hz[s.tone_next]);
     s.tone_sounding = true;
     s.tone_end_ms = host().now_ms() + s.tone_runs[0].ms;
 }
 
 // The sounding tone ends; the run moves on to its next tone, or is done.
 void stop(PcState& s) {
-    port_out(PORT_SPEAKER_GATE, s.tone_gate);
+    speaker_stop(s.tone_gate);
     s.tone_sounding = false;
     if (++s.tone_next < s.tone_runs[0].count) return;
     std::copy(s.tone_runs + 1, s.tone_runs + s.tone_run_count, s.tone_runs);

@@ -7,17 +7,17 @@
 namespace mk52 {
 
 void screen_image_put(int16_t row, int16_t col, uint8_t ch, int16_t attr) {
-    if (row < 0 || row > 24 || col < 0 || col > 79) return;
+    if (row < 0 || row > SCREEN_LAST_ROW || col < 0 || col > SCREEN_LAST_COLUMN) return;
     uint8_t* cell = win_own_table().screen_image + (row * 80 + col) * 2;
     cell[0] = ch;
     cell[1] = static_cast<uint8_t>(attr);
 }
 
 void screen_image_flush_run(int16_t row, int16_t col, int32_t count) {
-    if (row < 0 || row > 24) return;
+    if (row < 0 || row > SCREEN_LAST_ROW) return;
     int32_t first = col, last = static_cast<int32_t>(col) + count - 1;
     if (first < 0) first = 0;
-    if (last > 79) last = 79;
+    if (last > SCREEN_LAST_COLUMN) last = SCREEN_LAST_COLUMN;
     if (first > last) return;
     vid_write_cells(row, static_cast<int16_t>(first),
                     win_table().screen_image + (row * 80 + first) * 2,
@@ -134,8 +134,10 @@ void win_uncover(WindowHandle handle) {
     Window* w = win_record(handle);
     if (w == nullptr) return;
     WindowTable& t = win_own_table();
-    int16_t top = w->top < 0 ? 0 : w->top, bottom = w->bottom > 24 ? 24 : w->bottom;
-    int16_t left = w->left < 0 ? 0 : w->left, right = w->right > 79 ? 79 : w->right;
+    int16_t top = w->top < 0 ? 0 : w->top,
+            bottom = w->bottom > SCREEN_LAST_ROW ? SCREEN_LAST_ROW : w->bottom;
+    int16_t left = w->left < 0 ? 0 : w->left,
+            right = w->right > SCREEN_LAST_COLUMN ? SCREEN_LAST_COLUMN : w->right;
     if (left > right) return;
     for (int16_t r = top; r <= bottom; ++r) {
         int offset = (r * 80 + left) * 2;

@@ -1,3 +1,4 @@
+#include "platform/bios_video.h"
 #include "window/internal.h"
 #include "window/output.h"
 #include "window/video.h"
@@ -89,12 +90,12 @@ void win_place_hardware_cursor() {
     const WindowTable& t = win_table();
     WindowHandle a = t.active_window;
     if (!win_is_open(a)) {
-        vid_set_cursor(25, 81);
+        vid_set_cursor(CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COLUMN);
         return;
     }
     const Window& w = t.windows[a];
     if ((w.flags & WF_CURSOR) == 0 || (w.flags & WF_VISIBLE) == 0) {
-        vid_set_cursor(25, 81);
+        vid_set_cursor(CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COLUMN);
         return;
     }
     int16_t f = win_frame_width(w);

@@ -7,7 +7,7 @@ namespace mk52 {
 namespace {
 
 int16_t pause_units(int16_t n) {
-    return static_cast<int16_t>(EFFECT_PAUSE_BASE - 200 * n);
+    return static_cast<int16_t>(EFFECT_PAUSE_BASE - EFFECT_PAUSE_STEP * n);
 }
 
 int16_t min16(int16_t a, int16_t b) {

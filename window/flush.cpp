@@ -34,9 +34,10 @@ namespace {
 // One outline row: first, middle (repeated), last, clipped to the screen.
 void outline_row(int16_t row, int16_t left, int16_t right, uint8_t first, uint8_t middle,
                  uint8_t last, uint8_t attr) {
-    if (row < 0 || row > 24) return;
+    if (row < 0 || row > SCREEN_LAST_ROW) return;
     uint8_t cells[80 * 2];
-    int16_t from = left < 0 ? 0 : left, to = right > 79 ? 79 : right;
+    int16_t from = left < 0 ? 0 : left,
+            to = right > SCREEN_LAST_COLUMN ? SCREEN_LAST_COLUMN : right;
     if (from > to) return;
     for (int16_t c = from; c <= to; ++c) {
         uint8_t ch = c == left ? first : c == right ? last : middle;

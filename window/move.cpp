@@ -171,7 +171,8 @@ int16_t win_set_rect(WindowHandle handle, int16_t top, int16_t left, int16_t bot
     Window& w = *win_record(handle);
     if ((w.flags & WF_VISIBLE) == 0) return -1;
     const int16_t f2 = static_cast<int16_t>(2 * win_frame_width(w));
-    if (bottom < top + f2 || right < left + f2 || right > 79 || bottom > 24 || top < 0 || left < 0)
+    if (bottom < top + f2 || right < left + f2 || right > SCREEN_LAST_COLUMN ||
+        bottom > SCREEN_LAST_ROW || top < 0 || left < 0)
         return -2;
     win_hide(handle);
     // The window never shows more than its buffer.
@@ -196,8 +197,8 @@ int16_t win_move_active(WindowHandle handle) {
     int16_t* flag = in_window_move_flag();
     *flag = 1;
     int16_t top = w.top, left = w.left, bottom = w.bottom, right = w.right;
-    win_move_interact(&top, &left, &bottom, &right, 0, 0, 24, 79, w.frame_attr, win_frame_width(w),
-                      w.rows, w.cols, default_end_key());
+    win_move_interact(&top, &left, &bottom, &right, 0, 0, SCREEN_LAST_ROW, SCREEN_LAST_COLUMN,
+                      w.frame_attr, win_frame_width(w), w.rows, w.cols, default_end_key());
     win_set_rect(handle, top, left, bottom, right);
     *flag = 0;
     return 0;

@@ -54,12 +54,12 @@ void win_putc(uint8_t ch, int16_t attr) {
         // write, and nothing moves.
         int16_t row = o.screen_row;
         int16_t col = o.screen_col;
-        if (row < 0 || row > 24 || col < 0 || col > 79) return;
+        if (row < 0 || row > SCREEN_LAST_ROW || col < 0 || col > SCREEN_LAST_COLUMN) return;
         uint8_t cell[2] = {ch, static_cast<uint8_t>(attr)};
         vid_write_cells(row, col, cell, 1);
-        if (++col > 79) {
+        if (++col > SCREEN_LAST_COLUMN) {
             col = 0;
-            if (++row > 24) row = 0;
+            if (++row > SCREEN_LAST_ROW) row = 0;
         }
         win_goto(row, col);
         return;

@@ -16,10 +16,10 @@ constexpr int RETRACE_READ_LIMIT = 4096;
 
 void wait_retrace_start(uint16_t port) {
     int reads = 0;
-    while ((port_in(port) & 1) != 0 && ++reads < RETRACE_READ_LIMIT) {
+    while ((port_in(port) & CRT_STATUS_RETRACE) != 0 && ++reads < RETRACE_READ_LIMIT) {
     }
     reads = 0;
-    while ((port_in(port) & 1) == 0 && ++reads < RETRACE_READ_LIMIT) {
+    while ((port_in(port) & CRT_STATUS_RETRACE) == 0 && ++reads < RETRACE_READ_LIMIT) {
     }
 }
 

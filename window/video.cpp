@@ -43,14 +43,14 @@ void vid_reset() {
 }
 
 int16_t vid_detect() {
-    switch (bios_equipment() & 0x30) {
-    case 0x10:
-    case 0x20:
+    switch (bios_equipment() & EQUIPMENT_VIDEO) {
+    case EQUIPMENT_VIDEO_COLOUR_40:
+    case EQUIPMENT_VIDEO_COLOUR_80:
         return 1;
-    case 0x30:
+    case EQUIPMENT_VIDEO_MONO:
         return 0;
     default:
-        return (bios_data_byte(BIOS_EGA_INFO) & 1) != 0 ? -2 : -1;
+        return (bios_data_byte(BIOS_EGA_INFO) & EGA_INFO_COLOUR_SCHEMES) != 0 ? -2 : -1;
     }
 }
 
@@ -60,13 +60,13 @@ void vid_init(int16_t capture) {
     switch (vid_detect()) {
     case 1:
         video.access_mode = ACCESS_SYNCED;
-        video.video_segment = 0xB800;
-        video.status_port = 0x3DA;
+        video.video_segment = VIDEO_SEGMENT_COLOUR;
+        video.status_port = PORT_CRT_STATUS_COLOUR;
         break;
     case 0:
         video.access_mode = ACCESS_DIRECT;
-        video.video_segment = 0xB000;
-        video.status_port = 0x3BA;
+        video.video_segment = VIDEO_SEGMENT_MONO;
+        video.status_port = PORT_CRT_STATUS_MONO;
         mono_scheme = true;
         break;
     case -1:
@@ -94,8 +94,8 @@ void vid_init(int16_t capture) {
 void vid_set_cursor(int16_t row, int16_t col) {
     // The BIOS takes bytes: anything that does not fit is off the screen.
     if (row < 0 || row > 255 || col < 0 || col > 255) {
-        row = 25;
-        col = 81;
+        row = CURSOR_HIDDEN_ROW;
+        col = CURSOR_HIDDEN_COLUMN;
     }
     bios_set_cursor(static_cast<uint8_t>(row), static_cast<uint8_t>(col));
 }
@@ -103,8 +103,8 @@ void vid_set_cursor(int16_t row, int16_t col) {
 void vid_clear_area(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t attr) {
     if (top < 0) top = 0;
     if (left < 0) left = 0;
-    if (bottom > 24) bottom = 24;
-    if (right > 79) right = 79;
+    if (bottom > SCREEN_LAST_ROW) bottom = SCREEN_LAST_ROW;
+    if (right > SCREEN_LAST_COLUMN) right = SCREEN_LAST_COLUMN;
     if (top > bottom || left > right) return;
     bios_scroll_blank(static_cast<uint8_t>(top), static_cast<uint8_t>(left),
                       static_cast<uint8_t>(bottom), static_cast<uint8_t>(right),
@@ -113,8 +113,8 @@ void vid_clear_area(int16_t top, int16_t left, int16_t bottom, int16_t right, in
 
 void vid_capture_screen() {
     WindowTable& t = win_own_table();
-    for (int16_t row = 0; row < 25; ++row)
-        vid_read_cells(row, 0, t.screen_image + row * 160, 80);
+    for (int16_t row = 0; row < SCREEN_ROWS; ++row)
+        vid_read_cells(row, 0, t.screen_image + row * SCREEN_COLUMNS * 2, SCREEN_COLUMNS);
     for (int i = 0; i < SCREEN_CELLS_BYTES; ++i)
         t.backdrop[i] = t.screen_image[i];
 }

@@ -5,6 +5,9 @@
 // uses this layer only to copy finished cells to the display.
 #pragma once
 
+#include "platform/ports.h"
+#include "platform/video_memory.h"
+
 #include <cstdint>
 
 namespace mk52 {
@@ -54,8 +57,8 @@ constexpr const char* VID_BAD_MODE_MESSAGE = "Invalid Video I/O Mode (VC_VIO)";
 
 struct VideoState {
     int16_t access_mode = ACCESS_SYNCED;
-    uint16_t video_segment = 0xB800;
-    uint16_t status_port = 0x3DA;
+    uint16_t video_segment = VIDEO_SEGMENT_COLOUR;
+    uint16_t status_port = PORT_CRT_STATUS_COLOUR;
     int16_t columns = 80;
     ColourScheme schemes[SCHEME_COUNT]; // the colour-scheme table in force
 };

@@ -27,6 +27,8 @@ constexpr int16_t WF_FRAMED = 0x0002;         // a one-cell frame surrounds the 
 constexpr int16_t WF_VISIBLE = 0x0004;        // shown
 constexpr int16_t WF_CURSOR = 0x0008;         // hardware cursor shown while active
 constexpr int16_t WF_FRAME_STYLE = 0x0060;    // (flags >> 5) & 3: frame character set
+constexpr int16_t WF_FRAME_SINGLE = 0x0020;   // style 1: single lines
+constexpr int16_t WF_FRAME_MIXED = 0x0040;    // style 2: double across, single down
 constexpr int16_t WF_POSITION_MARKS = 0x0400; // frame marks the view within a larger buffer
 constexpr int16_t WF_FIXED = 0x1000;          // the interactive move refuses the window
 constexpr int16_t WF_EFFECT = 0x6000;         // effect field
@@ -37,8 +39,10 @@ constexpr int16_t WF_EFFECT_CORNER = 0x4000;
 constexpr int16_t ATTR_GET = 4;
 constexpr int16_t ATTR_SET = 5;
 
-// Effect pauses start at this many units and shrink by 200 per step.
+// Effect pauses start at this many units and shrink by EFFECT_PAUSE_STEP
+// per step.
 constexpr int16_t EFFECT_PAUSE_BASE = 2000;
+constexpr int16_t EFFECT_PAUSE_STEP = 200;
 // One pause unit lasts this many microseconds (so the file-name dialog's
 // explode, 5 steps of 1000 units, takes 100 ms in all).
 constexpr int32_t EFFECT_PAUSE_UNIT_US = 20;
@@ -83,6 +87,8 @@ struct Window {
 };
 
 constexpr int SCREEN_CELLS_BYTES = 25 * 80 * 2;
+constexpr int16_t SCREEN_LAST_ROW = 24;
+constexpr int16_t SCREEN_LAST_COLUMN = 79;
 
 // The window system's module state.
 struct WindowTable {

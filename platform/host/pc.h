@@ -80,6 +80,12 @@ bool bios_cursor_visible();
 // character code, one byte per scan line, bit 7 the leftmost pixel.
 uint8_t* vga_plane(int plane);
 
+// A text cell in the mouse driver's pixels, which is how hosts turn a cell
+// into a report: 8 wide, and as high as the adapter's character (BIOS byte
+// 0085h) where the adapter has its own BIOS, else 8.
+constexpr int CELL_WIDTH = 8;
+int cell_height();
+
 // Reads of the CRT status port since reset (what synchronised transfers cost).
 uint32_t crt_status_reads();
 

@@ -19,6 +19,13 @@ constexpr uint8_t SCAN_INS = 0x52, SCAN_DEL = 0x53, SCAN_CTRL_END = 0x75, SCAN_C
 constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
 constexpr uint8_t SCAN_CTRL_AT = 0x03; // Ctrl+2 / Ctrl+Space: the PC gives 0 then 3
 
+// Keys that come as one control byte.
+constexpr uint8_t PC_BACKSPACE = 0x08;
+constexpr uint8_t PC_TAB = 0x09;
+constexpr uint8_t PC_CTRL_ENTER = 0x0A;
+constexpr uint8_t PC_ENTER = 0x0D;
+constexpr uint8_t PC_ESC = 0x1B;
+
 // Alt with a letter or digit is an extended key on the PC: its scan code, or
 // 0 for any other character (which comes as it is).
 constexpr uint8_t pc_alt_scan(uint8_t c) {

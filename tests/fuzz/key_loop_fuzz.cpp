@@ -25,6 +25,7 @@
 #include "platform/mouse_driver.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_dir.h"
+#include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_screen.h"
 #include "window/windows.h"
@@ -43,26 +44,6 @@ namespace mk52 {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void put_file(const std::string& name, const Bytes& bytes) {
-    FILE* f = std::fopen(name.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    // An empty vector may hold no buffer at all: write nothing then.
-    if (!bytes.empty()) FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    std::fclose(f);
-}
-
-Bytes get_file(const std::string& name) {
-    Bytes out;
-    FILE* f = std::fopen(name.c_str(), "rb");
-    FUZZ_CHECK(f != nullptr);
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return out;
-}
 
 Bytes program_file(int steps, uint8_t first) {
     Bytes b(MKC_HEADER, MKC_HEADER + MKC_HEADER_SIZE);
@@ -194,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image.insert(image.end(), PPZU_TRAILER, PPZU_TRAILER + 5);
         if (image_kind == 2) image[PPZU_DATA_SIZE + 4] = 'X';
         if (image_kind == 3) image.resize(PPZU_DATA_SIZE + 2);
-        put_file(PPZU_FILE_NAME, image);
+        fuzz_write_file(PPZU_FILE_NAME, image);
     }
     std::map<std::string, Bytes> placed;
     placed["GOOD.MKC"] = program_file(10, 0x50);
@@ -204,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     placed["LONG.MKC"] = program_file(257, 0x33);
     placed["EMPTY.MKC"] = program_file(0, 0);
     for (const auto& [name, bytes] : placed)
-        put_file(name, bytes);
+        fuzz_write_file(name, bytes);
 
     auto host = std::make_unique<HeadlessHost>(config);
     host->set_fallback_key(27);
@@ -228,17 +209,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The ППЗУ file: a valid one keeps its size and trailer, anything else
     // the program refused stays as it was.
     if (image_kind <= 1) {
-        const Bytes now = get_file(PPZU_FILE_NAME);
+        const Bytes now = fuzz_read_file(PPZU_FILE_NAME);
         FUZZ_CHECK(now.size() == static_cast<size_t>(PPZU_FILE_SIZE));
         FUZZ_CHECK(std::memcmp(now.data() + PPZU_DATA_SIZE, PPZU_TRAILER, 5) == 0);
     } else {
-        FUZZ_CHECK(get_file(PPZU_FILE_NAME) == image);
+        FUZZ_CHECK(fuzz_read_file(PPZU_FILE_NAME) == image);
     }
     for (const auto& e : fs::directory_iterator(".")) {
         const std::string name = e.path().filename().string();
         if (name == PPZU_FILE_NAME) continue;
         FUZZ_CHECK(e.is_regular_file());
-        const Bytes bytes = get_file(name);
+        const Bytes bytes = fuzz_read_file(name);
         auto it = placed.find(name);
         if (it != placed.end() && bytes == it->second) continue;
         FUZZ_CHECK(bytes.size() == static_cast<size_t>(MKC_MAX_FILE)); // a whole save, nothing less

@@ -9,6 +9,7 @@
 #include "engine/ppzu.h"
 #include "platform/files.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
@@ -72,26 +73,6 @@ std::vector<uint8_t> take_image(FuzzInput& in) {
     return img;
 }
 
-bool read_whole(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
-
-void write_whole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    // An empty vector may hold no buffer at all: write nothing then.
-    if (!bytes.empty()) FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    std::fclose(f);
-}
-
 // Characters from..to (counted from 1) of the address text, cut after the
 // eighth, read as the C library's atoi reads.
 int address_field(const char* text, int len, int from, int to) {
@@ -147,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
     if (exists) {
         image = take_image(in);
-        write_whole(path, image);
+        fuzz_write_file(path, image);
     }
 
     bool expect_open;
@@ -168,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ppzu_problem().empty() == opened); // a refusal is always told
     std::vector<uint8_t> now;
     if (!is_dir) {
-        FUZZ_CHECK(read_whole(path, now));
+        now = fuzz_read_file(path);
         FUZZ_CHECK(now == image); // a refused file is left as it was
     }
 
@@ -225,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         FUZZ_CHECK(std::memcmp(program_before, s.program, PROGRAM_SIZE) == 0);
         if (!is_dir) {
-            FUZZ_CHECK(read_whole(path, now));
+            now = fuzz_read_file(path);
             FUZZ_CHECK(now == image);
         }
     }

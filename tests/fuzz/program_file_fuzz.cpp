@@ -10,6 +10,7 @@
 #include "tests/engine/calc_state_fields.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_dir.h"
+#include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/fuzz_input.h"
 
 #include <cctype>
@@ -25,31 +26,6 @@ namespace fs = std::filesystem;
 
 namespace mk52 {
 namespace {
-
-bool try_put_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(name.c_str(), "wb");
-    if (f == nullptr) return false;
-    // An empty vector may hold no buffer at all: write nothing then.
-    if (!bytes.empty()) FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    std::fclose(f);
-    return true;
-}
-
-void put_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FUZZ_CHECK(try_put_file(name, bytes));
-}
-
-bool get_file(const std::string& name, std::vector<uint8_t>& out) {
-    out.clear();
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
 
 // Where the extension of the last part of a path begins, or npos.
 std::size_t extension_dot(const std::string& s) {
@@ -177,16 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: // nothing there
             break;
         case 1:
-            put_file(wanted, contents);
+            fuzz_write_file(wanted, contents);
             expect = well_formed(contents);
             break;
         case 2: // only another letter case: found if it is the one
-            put_file(variant, contents);
+            fuzz_write_file(variant, contents);
             expect = well_formed(contents);
             break;
         case 3: { // the exact name wins over another case
-            put_file(variant, take_contents(in));
-            put_file(wanted, contents);
+            fuzz_write_file(variant, take_contents(in));
+            fuzz_write_file(wanted, contents);
             expect = well_formed(contents);
             break;
         }
@@ -199,11 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 cp866_to_utf8(without_trailing_blanks(typed)).size() < 200) {
                 const std::string as_typed = cp866_to_utf8(without_trailing_blanks(typed));
                 // Only another letter case of the wanted name: found all the same.
-                if (try_put_file(as_typed, contents) &&
+                if (fuzz_try_write_file(as_typed, contents) &&
                     same_ignoring_case(without_trailing_blanks(typed), stem + ".MKC"))
                     expect = well_formed(contents);
             } else {
-                put_file(wanted, contents);
+                fuzz_write_file(wanted, contents);
                 expect = well_formed(contents);
             }
             break;
@@ -239,8 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(saved == (expect_save ? 1 : 0));
         FUZZ_CHECK(scratch_empty_but(host_target)); // no scratch copy left
         if (expect_save) {
-            std::vector<uint8_t> file;
-            FUZZ_CHECK(get_file(host_target, file));
+            const std::vector<uint8_t> file = fuzz_read_file(host_target);
             FUZZ_CHECK(file.size() == static_cast<size_t>(MKC_MAX_FILE));
             FUZZ_CHECK(std::memcmp(file.data(), MKC_HEADER, MKC_HEADER_SIZE) == 0);
             FUZZ_CHECK(std::memcmp(file.data() + MKC_HEADER_SIZE, s.program, PROGRAM_SIZE) == 0);

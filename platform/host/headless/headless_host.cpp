@@ -1,6 +1,5 @@
 #include "platform/host/headless/headless_host.h"
 
-#include "platform/bios.h"
 #include "platform/bios_video.h"
 #include "platform/dos.h"
 #include "platform/glyphs.h"
@@ -39,11 +38,6 @@ void HeadlessHost::type_key(int key_code) {
     }
 }
 
-int HeadlessHost::cell_height() const {
-    uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
-    return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
-}
-
 void HeadlessHost::mouse_report(uint16_t conditions, int x, int y) {
     Item it{Item::Mouse};
     it.conditions = conditions;
@@ -53,28 +47,28 @@ void HeadlessHost::mouse_report(uint16_t conditions, int x, int y) {
 }
 
 void HeadlessHost::mouse_move(int column, int row) {
-    mouse_report(MOUSE_MOVED, column * 8, row * cell_height());
+    mouse_report(MOUSE_MOVED, column * CELL_WIDTH, row * cell_height());
 }
 
 void HeadlessHost::mouse_press(int column, int row) {
     mouse_move(column, row);
-    mouse_report(MOUSE_LEFT_PRESSED, column * 8, row * cell_height());
+    mouse_report(MOUSE_LEFT_PRESSED, column * CELL_WIDTH, row * cell_height());
 }
 
 void HeadlessHost::mouse_release(int column, int row) {
     mouse_move(column, row);
-    mouse_report(MOUSE_LEFT_RELEASED, column * 8, row * cell_height());
+    mouse_report(MOUSE_LEFT_RELEASED, column * CELL_WIDTH, row * cell_height());
 }
 
 void HeadlessHost::mouse_click(int column, int row) {
     mouse_press(column, row);
-    mouse_report(MOUSE_LEFT_RELEASED, column * 8, row * cell_height());
+    mouse_report(MOUSE_LEFT_RELEASED, column * CELL_WIDTH, row * cell_height());
 }
 
 void HeadlessHost::mouse_right_click(int column, int row) {
     mouse_move(column, row);
-    mouse_report(MOUSE_RIGHT_PRESSED, column * 8, row * cell_height());
-    mouse_report(MOUSE_RIGHT_RELEASED, column * 8, row * cell_height());
+    mouse_report(MOUSE_RIGHT_PRESSED, column * CELL_WIDTH, row * cell_height());
+    mouse_report(MOUSE_RIGHT_RELEASED, column * CELL_WIDTH, row * cell_height());
 }
 
 void HeadlessHost::pause(uint32_t ms) {

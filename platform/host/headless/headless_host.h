@@ -119,7 +119,6 @@ class HeadlessHost final : public Host {
         uint32_t ms = 0;
     };
     void deliver(const Item& item);
-    int cell_height() const;
 
     std::deque<Item> script_;
     std::vector<RecordedTone> tones_;

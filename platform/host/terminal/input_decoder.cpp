@@ -42,8 +42,8 @@ void mouse(std::vector<TermEvent>& out, MouseAction action, MouseButton button, 
 
 // A single byte that is no sequence start.
 void plain_byte(std::vector<TermEvent>& out, uint8_t b) {
-    if (b == 0x7F || b == 0x08)
-        key(out, 8); // Backspace, whichever the terminal sends
+    if (b == 0x7F || b == PC_BACKSPACE)
+        key(out, PC_BACKSPACE); // whichever of the two the terminal sends
     else if (b == 0x00)
         key(out, ext(SCAN_CTRL_AT)); // a bare 0 would read as an extended prefix
     else
@@ -149,9 +149,9 @@ void csi_u(std::vector<TermEvent>& out, const Params& p) {
     if (p.count < 1) return;
     int cp = p.value[0];
     bool ctrl = modifier_ctrl(p, 1);
-    if (cp == 127 || cp == 8)
-        key(out, 8);
-    else if (cp == 27 || cp == 13 || cp == 9)
+    if (cp == 0x7F || cp == PC_BACKSPACE)
+        key(out, PC_BACKSPACE);
+    else if (cp == PC_ESC || cp == PC_ENTER || cp == PC_TAB)
         key(out, static_cast<int16_t>(cp));
     else if (ctrl && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')))
         key(out, static_cast<int16_t>(cp & 0x1F));
@@ -294,7 +294,7 @@ Parse parse_ss3(const uint8_t* b, std::size_t n, std::vector<TermEvent>& out, st
     bool ctrl = (p.count == 1 && modifier_ctrl(p, 0)) || modifier_ctrl(p, 1);
     static const char keypad[] = "*+,-./0123456789"; // j .. y in application keypad mode
     if (final == 'M')
-        key(out, 13);
+        key(out, PC_ENTER);
     else if (final == 'X')
         key(out, '=');
     else if (final >= 'j' && final <= 'y')
@@ -359,7 +359,7 @@ Parse parse_one(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
         else if (b[1] == 'O')
             r = parse_ss3(b + 2, n - 2, out, inner);
         else if (b[1] == 0x1B) {
-            key(out, 27); // Esc, then the second one on its own
+            key(out, PC_ESC); // Esc, then the second one on its own
             return Parse::Done;
         } else {
             alt_key(out, b[1]);
@@ -380,7 +380,7 @@ Parse parse_one(InputDecoder& d, const uint8_t* b, std::size_t n, std::vector<Te
 void mark_pasted(std::vector<TermEvent>& out, std::size_t first) {
     std::size_t kept = first;
     for (std::size_t i = first; i < out.size(); ++i) {
-        if (out[i].kind == TermEvent::Kind::Key && out[i].key == 27) continue;
+        if (out[i].kind == TermEvent::Kind::Key && out[i].key == PC_ESC) continue;
         out[i].pasted = true;
         out[kept++] = out[i];
     }
@@ -450,11 +450,11 @@ void decoder_timeout(InputDecoder& decoder, std::vector<TermEvent>& out) {
     std::size_t n = decoder.pending_length - 1;
     std::memcpy(rest, decoder.pending + 1, n);
     decoder.pending_length = 0;
-    key(out, 27);
+    key(out, PC_ESC);
     // What followed the Esc was typed, not sent as a sequence.
     for (std::size_t i = 0; i < n; ++i) {
         if (rest[i] == 0x1B) {
-            key(out, 27);
+            key(out, PC_ESC);
             continue;
         }
         decoder_feed(decoder, rest + i, 1, out);

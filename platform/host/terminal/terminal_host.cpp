@@ -1,9 +1,9 @@
 #include "platform/host/terminal/terminal_host.h"
 
-#include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/host/pc.h"
+#include "platform/host/pc_keys.h"
 #include "platform/host/terminal/input_decoder.h"
 #include "platform/host/terminal/stdout_queue.h"
 #include "platform/host/terminal/terminal_internal.h"
@@ -98,11 +98,6 @@ bool same_file(int a, int b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && sa.st_rdev == sb.st_rdev;
 }
 
-int cell_height() {
-    uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
-    return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
-}
-
 void deliver_key(int16_t key) {
     if (key >= 0x100) {
         console_feed(0);
@@ -120,7 +115,7 @@ int deliver_mouse(const TermEvent& e) {
     if (!inside && e.action != MouseAction::Motion) return 0; // clicks on the kept output lines
     int column = e.column < SCREEN_COLUMNS ? e.column : SCREEN_COLUMNS - 1;
     int row = e.row < SCREEN_ROWS ? e.row : SCREEN_ROWS - 1;
-    int x = column * 8, y = row * cell_height();
+    int x = column * CELL_WIDTH, y = row * cell_height();
     int delivered = 0;
     if (column != term.mouse_column || row != term.mouse_row) {
         term.mouse_column = column;
@@ -162,7 +157,7 @@ bool deliver_events() {
         // While the size notice hides the face, what is typed or clicked
         // would act on a face nobody sees: it is thrown away, with the bell
         // for keys. Esc still reaches the program, so it can be left.
-        if (screen_too_small() && !(e.kind == TermEvent::Kind::Key && e.key == 27)) {
+        if (screen_too_small() && !(e.kind == TermEvent::Kind::Key && e.key == PC_ESC)) {
             if (e.kind == TermEvent::Kind::Key) refused = true;
             continue;
         }
@@ -208,7 +203,7 @@ void handle_resize() {
 void take_decoded(std::vector<TermEvent>& fresh) {
     for (std::size_t i = fresh.size(); i-- > 0;) {
         const TermEvent& e = fresh[i];
-        if (e.kind != TermEvent::Kind::Key || e.key != 27 || e.pasted) continue;
+        if (e.kind != TermEvent::Kind::Key || e.key != PC_ESC || e.pasted) continue;
         auto pasted = [](const TermEvent& x) { return x.kind == TermEvent::Kind::Key && x.pasted; };
         term.events.erase(std::remove_if(term.events.begin(), term.events.end(), pasted),
                           term.events.end());

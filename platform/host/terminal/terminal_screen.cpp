@@ -141,11 +141,11 @@ void set_up_glyphs() {
 }
 
 void draw_cell(int row, int column, uint8_t ch, uint8_t attr) {
-    int fg = attr & 15;
-    int bg = (attr >> 4) & 7;
+    int fg = attr_foreground(attr);
+    int bg = attr_background(attr);
     attr_t a = A_NORMAL;
     short pair = 0;
-    if (attr & 0x80) a |= A_BLINK;
+    if (attr & ATTR_BLINK) a |= A_BLINK;
     if (state.colours == ColourMode::None) {
         if (bg != 0) a |= A_REVERSE;
         if (fg & 8) a |= A_BOLD;

@@ -1,6 +1,5 @@
 #include "platform/host/web/web_host.h"
 
-#include "platform/bios.h"
 #include "platform/glyphs.h"
 #include "platform/host/host.h"
 #include "platform/host/pc.h"
@@ -142,11 +141,6 @@ class WebHost final : public Host {
 WebHost web_host;
 bool files_open = false;
 
-int char_height() {
-    const uint8_t h = bios_data_byte(BIOS_CHAR_HEIGHT);
-    return bios_data_byte(BIOS_ROWS_MINUS_ONE) == 0 || h == 0 ? 8 : h;
-}
-
 // The screen's characters as UTF-8 text, 25 rows of 80 with a line feed
 // after each.
 void send_text(const uint8_t* cells) {
@@ -168,7 +162,7 @@ void WebHost::present() {
     ScreenInput in;
     in.cells = video_display_cells();
     in.font = vga_plane(2);
-    in.char_height = char_height();
+    in.char_height = cell_height();
     uint8_t row = 0, col = 0;
     bios_get_cursor(row, col);
     in.cursor_visible = bios_cursor_visible();

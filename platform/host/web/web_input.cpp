@@ -22,20 +22,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", 0, 13},
-    {"Tab", 0, 9},
-    {"Backspace", 0, 8},
-    {"Escape", 0, 27},
-    {"Home", SCAN_HOME, 0},
-    {"End", SCAN_END, 0},
-    {"PageUp", SCAN_PGUP, 0},
-    {"PageDown", SCAN_PGDN, 0},
-    {"ArrowUp", SCAN_UP, 0},
-    {"ArrowDown", SCAN_DOWN, 0},
-    {"ArrowLeft", SCAN_LEFT, 0},
-    {"ArrowRight", SCAN_RIGHT, 0},
-    {"Insert", SCAN_INS, 0},
-    {"Delete", SCAN_DEL, 0},
+    {"Enter", 0, PC_ENTER},      {"Tab", 0, PC_TAB},          {"Backspace", 0, PC_BACKSPACE},
+    {"Escape", 0, PC_ESC},       {"Home", SCAN_HOME, 0},      {"End", SCAN_END, 0},
+    {"PageUp", SCAN_PGUP, 0},    {"PageDown", SCAN_PGDN, 0},  {"ArrowUp", SCAN_UP, 0},
+    {"ArrowDown", SCAN_DOWN, 0}, {"ArrowLeft", SCAN_LEFT, 0}, {"ArrowRight", SCAN_RIGHT, 0},
+    {"Insert", SCAN_INS, 0},     {"Delete", SCAN_DEL, 0},
 };
 
 // The one code point of a key's text, or 0 when it is a name or several.
@@ -75,10 +66,10 @@ std::vector<uint8_t> web_key_bytes(const WebKey& k) {
         if (k.key != n.name) continue;
         if (n.scan != 0)
             extended(out, pc_with_ctrl(n.scan, k.ctrl));
-        else if (n.byte == 9 && k.shift)
+        else if (n.byte == PC_TAB && k.shift)
             extended(out, SCAN_SHIFT_TAB);
-        else if (n.byte == 13 && k.ctrl)
-            out.push_back(10);
+        else if (n.byte == PC_ENTER && k.ctrl)
+            out.push_back(PC_CTRL_ENTER);
         else
             out.push_back(n.byte);
         return out;

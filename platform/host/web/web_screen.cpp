@@ -1,5 +1,7 @@
 #include "platform/host/web/web_screen.h"
 
+#include "platform/video_memory.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -28,9 +30,9 @@ constexpr int CURSOR_FIRST = 13, CURSOR_LAST = 14;
 
 void draw_cell(WebScreen& s, int row, int col, uint8_t attr, const uint8_t* glyph, int height,
                bool blink_on, bool cursor) {
-    const uint32_t bg = PALETTE[(attr >> 4) & 7];
+    const uint32_t bg = PALETTE[attr_background(attr)];
     // Bit 7 blinks: in the off phase the text takes the background's colour.
-    const uint32_t fg = (attr & 0x80) && !blink_on ? bg : PALETTE[attr & 15];
+    const uint32_t fg = (attr & ATTR_BLINK) && !blink_on ? bg : PALETTE[attr_foreground(attr)];
     for (int line = 0; line < height && line < GLYPH_ROWS; ++line) {
         const int y = row * height + line;
         if (y >= WEB_SCREEN_HEIGHT) break;
@@ -76,7 +78,7 @@ DirtyRect web_screen_render(WebScreen& s, const ScreenInput& in) {
         for (int c = 0; c < COLUMNS; ++c) {
             const int i = r * COLUMNS + c;
             const uint8_t ch = in.cells[i * 2], attr = in.cells[i * 2 + 1];
-            const bool blinking = (attr & 0x80) != 0;
+            const bool blinking = (attr & ATTR_BLINK) != 0;
             const bool cursor_here = r == cur_row && c == cur_col;
             const bool was_cursor = r == s.cursor_row && c == s.cursor_col;
             if (s.valid && !glyph_changed[ch] && s.cells[i * 2] == ch &&
@@ -100,7 +102,7 @@ DirtyRect web_screen_render(WebScreen& s, const ScreenInput& in) {
 bool web_screen_blinks(const ScreenInput& in) {
     if (in.cursor_visible) return true;
     for (int i = 0; i < COLUMNS * ROWS; ++i)
-        if (in.cells[i * 2 + 1] & 0x80) return true;
+        if (in.cells[i * 2 + 1] & ATTR_BLINK) return true;
     return false;
 }
 

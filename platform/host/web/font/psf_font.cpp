@@ -1,5 +1,7 @@
 #include "platform/host/web/font/psf_font.h"
 
+#include "platform/glyphs.h"
+
 namespace mk52 {
 
 namespace {
@@ -64,13 +66,13 @@ PsfError psf2_table(const uint8_t* p, std::size_t n, PsfFont& font) {
                 ++i;
                 continue;
             }
-            std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-            if (i + len > n) return PsfError::TableCutShort;
-            char32_t cp = len == 1 ? b : b & (0x7F >> len);
-            for (std::size_t k = 1; k < len; ++k)
-                cp = cp << 6 | (p[i + k] & 0x3F);
+            // A byte that starts no character is passed over: the list of
+            // this glyph still ends at its FFh.
+            std::size_t len = 1;
+            const int32_t cp = utf8_decode(reinterpret_cast<const char*>(p + i), n - i, len);
             i += len;
-            if (!in_sequence) map_first(font, cp, static_cast<int>(g));
+            if (cp >= 0 && !in_sequence)
+                map_first(font, static_cast<char32_t>(cp), static_cast<int>(g));
         }
     }
     return PsfError::None;

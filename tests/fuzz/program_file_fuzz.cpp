@@ -10,6 +10,7 @@
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_dir.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/state_bits.h"
 
 #include <cctype>
 #include <cstdio>
@@ -126,7 +127,7 @@ bool scratch_empty_but(const std::string& name) {
 }
 
 bool same_state(const CalcState& a, const CalcState& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0; // both come from one memset-cleared start
+    return same_state_bits(a, b);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/ppzu.h"
 #include "input/keyboard.h"
 #include "panel/display.h"
+#include "tests/state_bits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -350,8 +351,8 @@ TEST_F(KeyLoop, UnknownKeysAreRefusedAndChangeNothing) {
     host.type_utf8("Ж");
     ASSERT_TRUE(loop());
     EXPECT_EQ(refusals(), 3);
-    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
+    EXPECT_TRUE(same_state_bits(p.live_state, before.live_state));
+    EXPECT_TRUE(same_state_bits(p.program_state, before.program_state));
     EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
     std::vector<std::string> now = host.screen_lines();
     // Only the key echo differs.
@@ -368,8 +369,8 @@ TEST_F(KeyLoop, UnusedFunctionKeysChangeNothing) {
     for (KeyCode k : {KEY_F1, KEY_F5, KEY_F6})
         host.type_key(k);
     ASSERT_TRUE(loop());
-    EXPECT_EQ(std::memcmp(&p.live_state, &before.live_state, sizeof(CalcState)), 0);
-    EXPECT_EQ(std::memcmp(&p.program_state, &before.program_state, sizeof(CalcState)), 0);
+    EXPECT_TRUE(same_state_bits(p.live_state, before.live_state));
+    EXPECT_TRUE(same_state_bits(p.program_state, before.program_state));
     EXPECT_EQ(p.prefix_f + p.prefix_k, 0);
     EXPECT_EQ(key_echo(), "@"); // the low byte of F6, 320
 }

@@ -63,7 +63,8 @@ std::vector<uint8_t> take_image(FuzzInput& in) {
     for (int32_t i = 0; i < size; ++i)
         img[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 31 + (i >> 8));
     for (int i = 0; i < 5 && PPZU_DATA_SIZE + i < size; ++i)
-        img[static_cast<size_t>(PPZU_DATA_SIZE) + static_cast<size_t>(i)] = static_cast<uint8_t>(PPZU_TRAILER[i]);
+        img[static_cast<size_t>(PPZU_DATA_SIZE) + static_cast<size_t>(i)] =
+            static_cast<uint8_t>(PPZU_TRAILER[i]);
     for (int k = take_u8(in) % 4; k > 0 && size > 0; --k) {
         uint8_t where = take_u8(in);
         int32_t off = where < 128 ? PPZU_DATA_SIZE - 2 + where % 9 : take_u16(in);

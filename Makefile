@@ -5,7 +5,7 @@
 # build/ is first configured with the tests and benchmarks off, so `make run`
 # needs only the compiler, ncurses and ALSA; `make test` and `make bench`
 # switch their part on in that same build directory.
-.PHONY: all deps build test test-asan bench run fuzz web web-test-deps package clean
+.PHONY: all deps build test test-asan bench run fuzz web web-test-deps lint package clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -83,6 +83,20 @@ package: build/CMakeCache.txt
 	cd build && cpack -G DEB
 	lintian --fail-on error build/mk52_*.deb
 
+# The habits checked: includes only down the layers, every C++ file as
+# clang-format makes it, no clang-tidy finding. All three run, so one
+# failure does not hide the others. clang-tidy reads build-lint/,
+# configured (not built) with the tests and benchmarks on, so that build/
+# keeps what it was configured for.
+lint:
+	@scripts/install-deps lint test bench
+	cmake --preset release -B build-lint -DMK52_TESTS=ON -DMK52_BENCH=ON -DMK52_WEB_TESTS=OFF >/dev/null
+	@status=0; \
+	  scripts/check-layers || status=1; \
+	  scripts/check-format || status=1; \
+	  BUILD_DIR=build-lint scripts/check-tidy || status=1; \
+	  exit $$status
+
 fuzz:
 	@scripts/install-deps fuzz
 	cmake --preset fuzz
@@ -90,4 +104,4 @@ fuzz:
 	scripts/run-fuzzers $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-web tests/web/node_modules
+	rm -rf build build-debug build-asan build-fuzz build-web build-lint tests/web/node_modules

@@ -43,6 +43,7 @@ OpKind by_address_change(OpKind dec, int r) {
 }
 
 // The codes of groups 0 to 5 with a fast form; OP_GENERAL for the others.
+// NOLINTNEXTLINE(readability-function-size): one switch over the codes, a short row each
 DecodedOp decode_plain(const uint8_t* program, int p, uint8_t code) {
     if (code <= 0x09) return op(OP_DIGIT, code);
     if (code == 0x0A) return op(OP_POINT);

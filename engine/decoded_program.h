@@ -153,7 +153,8 @@ struct DecodedOp {
     X(F, igoto_keep, OP_IGOTO_KEEP)                                                                \
     X(F, icall_keep, OP_ICALL_KEEP)
 
-#define MK52_COUNT_ONE(...) +1
+// Adds one per row to the 0 before it; no parentheses can go round it.
+#define MK52_COUNT_ONE(...) +1 // NOLINT(bugprone-macro-parentheses)
 constexpr int PAIR_FIRST_COUNT = 0 MK52_PAIR_FIRSTS(MK52_COUNT_ONE);
 constexpr int PAIR_SECOND_COUNT = 0 MK52_PAIR_SECONDS(MK52_COUNT_ONE, _);
 #undef MK52_COUNT_ONE

@@ -221,6 +221,7 @@ constexpr PackedTable PACKED = make_packed_table();
         if (static_cast<double>(whole) == a) {
             const uint64_t packed = packed_decimal(whole); // never zero: a >= 1
             const int digits = (67 - std::countl_zero(packed)) / 4;
+            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): digits >= 1
             word = packed & ((uint64_t{1} << (4 * (digits - 1))) - 1);
             count = digits - 1;
             return true;
@@ -230,6 +231,7 @@ constexpr PackedTable PACKED = make_packed_table();
     const uint64_t packed = packed_decimal(d);          // never zero: d >= 10^9
     const int used = 10 - std::countr_zero(packed) / 4; // without trailing zeros
     if (e == -1) {                                      // "0.ddd": every digit
+        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): used >= 1
         word = packed >> (4 * (10 - used));
         count = used;
     } else { // "ddd.ddd": the integer digits in full, less the first
@@ -339,7 +341,7 @@ double digit_logic(double x, double y, LogicOp op) {
         const int n = xn > yn ? xn : yn;
         xw <<= 4 * (n - xn);
         yw <<= 4 * (n - yn);
-        uint64_t r = xw;
+        uint64_t r = xw; // NOLINT(clang-analyzer-deadcode.DeadStores): for a LogicOp not listed
         switch (op) {
         case LOGIC_OR:
             r = xw | yw;

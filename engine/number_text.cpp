@@ -54,7 +54,8 @@ int format_general10(double v, const GeneralStyle& style, char (&out)[NUMBER_TEX
     char digits[10];
     digits[0] = sci[0];
     std::memcpy(digits + 1, sci + 2, 9);
-    int exponent = std::atoi(sci + 12); // after "d.ddddddddde"
+    // After "d.ddddddddde": printf's own sign and digits, nothing to refuse.
+    int exponent = std::atoi(sci + 12); // NOLINT(cert-err34-c)
 
     // Significant digits without the trailing zeros (at least one).
     int used = 10;

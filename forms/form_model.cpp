@@ -55,7 +55,7 @@ int16_t text_setup(FormField* f) {
     if (buffer_length < width) {
         width = buffer_length;
     }
-    if (f->max_width != -1 && f->max_width >= 0 && width > static_cast<std::size_t>(f->max_width)) {
+    if (f->max_width >= 0 && width > static_cast<std::size_t>(f->max_width)) {
         width = static_cast<std::size_t>(f->max_width);
     }
     f->width = static_cast<int16_t>(width > 0x7FFF ? 0x7FFF : width);

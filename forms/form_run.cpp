@@ -155,6 +155,7 @@ void form_store_back(Form* form) {
     }
 }
 
+// NOLINTNEXTLINE(readability-function-size): the field loop and its exits share the form's locals
 int16_t form_run(Form* form) {
     if (!form_has_fields(form)) return -1;
     form->current_field = form->first_field;

@@ -167,6 +167,7 @@ bool enter_sign(NumericEdit& e, char sign) {
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-size): one key loop, a case per key on shared cursors
 int16_t numeric_field_edit(Form* /*form*/, FormField* f) {
     if (f == nullptr || f->magic != FIELD_MAGIC || f->buffer == nullptr || f->picture == nullptr) {
         form_error = FORM_ERR_BAD_FIELD;

@@ -39,12 +39,15 @@ void number_place(char* buffer, const char* text, int16_t fraction_digits) {
     }
     if (length <= size) {
         std::memset(buffer, ' ', size - length);
+        // The buffer keeps its own terminator at [size], which these fill up to.
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
         std::memcpy(buffer + (size - length), work, length);
     } else {
         std::memset(buffer, '*', size);
     }
 }
 
+// NOLINTNEXTLINE(readability-function-size): one pass over picture and buffer with shared cursors
 int16_t numeric_format(char* dest, const char* buffer_in, const char* picture_in) {
     const KeyBindings& keys = key_bindings();
     const char point = static_cast<char>(keys.decimal_point);

@@ -96,6 +96,7 @@ PickPlacement pick_place(const PickOptions& options, int16_t items, int16_t long
     return pl;
 }
 
+// NOLINTNEXTLINE(readability-function-size): one key loop, a case per key on the list's locals
 int16_t pick_list_run(PickItem* header, PickItem** chosen) {
     if (chosen != nullptr) {
         *chosen = nullptr;

@@ -360,6 +360,7 @@ bool save_state_or_say(const std::string& path, const SavedState& state, std::os
     return false;
 }
 
+// NOLINTNEXTLINE(readability-function-size): options read, then the state set up, in the order told
 int run_command(Words& words, std::ostream& out, std::ostream& err) {
     RunOptions o;
     bool have_file = false;

@@ -5,6 +5,7 @@
 #include "tools/listing_write.h"
 #include "tools/saved_state.h"
 
+#include <bit>
 #include <cstring>
 
 namespace mk52 {
@@ -41,7 +42,7 @@ const char* end_word(BatchEnd end) {
 }
 
 bool same_bits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
 std::string register_text(int r) {

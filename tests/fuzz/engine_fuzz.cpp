@@ -21,6 +21,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -161,6 +162,7 @@ double take_working_value(FuzzInput& in) {
     case 0:
         return 8.0 + u / 65536.0;
     case 1:
+        // NOLINTNEXTLINE(bugprone-integer-division): whole steps of 45°
         return 45.0 * (kind / 6) - 2880.0 + (u < 32768 ? 0.0 : u / 65536.0);
     case 2:
         return u / 32768.0 - 1.0;
@@ -353,7 +355,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (LogicOp op : {LOGIC_OR, LOGIC_AND, LOGIC_XOR, LOGIC_INVERT}) {
             const double fast = digit_logic(p[0], p[1], op);
             const double text = digit_logic_text(p[0], p[1], op);
-            FUZZ_CHECK(std::memcmp(&fast, &text, sizeof fast) == 0);
+            FUZZ_CHECK(std::bit_cast<uint64_t>(fast) == std::bit_cast<uint64_t>(text));
         }
     }
 

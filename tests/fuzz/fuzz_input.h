@@ -3,6 +3,7 @@
 // never has to check the length itself.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -125,7 +126,7 @@ inline double take_double(FuzzInput& in) {
 // are not part of a result.
 inline bool same_double(double a, double b) {
     if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
 } // namespace mk52

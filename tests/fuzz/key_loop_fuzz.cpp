@@ -125,7 +125,7 @@ bool same_face(const Screen& a, const Screen& b) {
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) {
             if (echo_cell(r, c)) continue;
-            const size_t i = static_cast<size_t>((r * 80 + c) * 2);
+            const size_t i = (static_cast<size_t>(r) * 80 + static_cast<size_t>(c)) * 2;
             if (a.cells[i] != b.cells[i] || a.cells[i + 1] != b.cells[i + 1]) return false;
         }
     return true;

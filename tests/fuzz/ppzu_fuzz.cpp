@@ -64,7 +64,8 @@ std::vector<uint8_t> take_image(FuzzInput& in) {
     for (int32_t i = 0; i < size; ++i)
         img[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 31 + (i >> 8));
     for (int i = 0; i < 5 && PPZU_DATA_SIZE + i < size; ++i)
-        img[static_cast<size_t>(PPZU_DATA_SIZE + i)] = static_cast<uint8_t>(PPZU_TRAILER[i]);
+        img[static_cast<size_t>(PPZU_DATA_SIZE) + static_cast<size_t>(i)] =
+            static_cast<uint8_t>(PPZU_TRAILER[i]);
     for (int k = take_u8(in) % 4; k > 0 && size > 0; --k) {
         uint8_t where = take_u8(in);
         int32_t off = where < 128 ? PPZU_DATA_SIZE - 2 + where % 9 : take_u16(in);
@@ -81,7 +82,7 @@ int address_field(const char* text, int len, int from, int to) {
     int k = 0;
     for (int i = from - 1; i < to && i < len; ++i)
         part[k++] = text[i];
-    return std::atoi(part);
+    return std::atoi(part); // NOLINT(cert-err34-c): the reading the engine must equal
 }
 
 // An address register value; for an eight-digit integer also the address

@@ -9,13 +9,14 @@
 #include "tools/display_text.h"
 #include "tools/number_typing.h"
 
+#include <bit>
 #include <cstring>
 
 namespace mk52::test {
 namespace {
 
 bool same_bits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
 ::testing::AssertionResult same_state(const CalcState& a, const CalcState& b) {

@@ -228,7 +228,7 @@ void draw_log(const std::vector<std::string>& lines) {
     for (int r = 0; r < room; ++r) {
         move(first + r, 0);
         clrtoeol();
-        std::size_t i = static_cast<std::size_t>(start + r);
+        std::size_t i = static_cast<std::size_t>(start) + static_cast<std::size_t>(r);
         if (i >= lines.size()) continue;
         // Cut to the row: a longer line would wrap onto the next one.
         std::wstring wide(lines[i].size() + 1, L'\0');

@@ -77,6 +77,7 @@ snd_pcm_t* open_device() {
     return pcm;
 }
 
+// NOLINTNEXTLINE(readability-function-size): the thread's one loop over one device and its state
 void sound_thread() {
     snd_pcm_t* pcm = open_device();
     if (pcm == nullptr) {

@@ -206,18 +206,22 @@ constexpr PackedTable PACKED = make_packed_table();
 // The digit text of a value written fixed-point, as packed decimal aligned
 // to the top of the word: its first cell in bits 60..63, its count cells
 // below, zeros past them, so that the shorter text is padded to the longer
-// one's length as it stands. False for the other values, whose cells
-// include the exponent's letter and sign. Out of line: the usual operands
-// take short_digit_word.
-[[gnu::noinline]] bool digit_word(double v, uint64_t& word, int& count) {
+// one's length as it stands. A count below zero for the other values, whose
+// cells include the exponent's letter and sign. Returned by value, so that
+// the words stay in registers.
+struct DigitWord {
+    uint64_t bits;
+    int count;
+};
+
+constexpr DigitWord NOT_FIXED_POINT{0, -1};
+
+// Out of line: the usual operands take short_digit_word.
+[[gnu::noinline]] DigitWord digit_word(double v) {
 #if defined(__SIZEOF_INT128__)
     uint64_t d = 0;
     int e = 0;
-    if (v == 0.0) { // "0." less its first character and point
-        word = 0;
-        count = 0;
-        return true;
-    }
+    if (v == 0.0) return {0, 0}; // "0." less its first character and point
     // Whole numbers below 10^10, the logic results among them, need neither
     // scaling nor rounding: their digits are the number's own, and the text
     // is "ddd." with all of them.
@@ -226,32 +230,24 @@ constexpr PackedTable PACKED = make_packed_table();
         const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
         if (static_cast<double>(whole) == a) {
             const uint64_t packed = packed_decimal(whole); // never zero: a >= 1
-            const int digits = (67 - std::countl_zero(packed)) / 4;
-            count = digits - 1;
+            const int count = (67 - std::countl_zero(packed)) / 4 - 1;
             // Without the first digit, the others moved to the top.
-            word = count == 0 ? 0 : packed << (64 - 4 * count);
-            return true;
+            return {count == 0 ? 0 : packed << (64 - 4 * count), count};
         }
     }
-    if (!ten_digits(v, d, e) || e < -1 || e >= 10) return false;
+    if (!ten_digits(v, d, e) || e < -1 || e >= 10) return NOT_FIXED_POINT;
     const uint64_t packed = packed_decimal(d);          // never zero: d >= 10^9
     const int used = 10 - std::countr_zero(packed) / 4; // without trailing zeros
-    if (e == -1) {                                      // "0.ddd": every digit
-        word = packed << 24;
-        count = used;
-    } else { // "ddd.ddd": the integer digits in full, less the first
-        const int end = used > e + 1 ? used : e + 1;
-        word = packed << 28;
-        count = end - 1;
-    }
-    return true;
+    if (e == -1) return {packed << 24, used};           // "0.ddd": every digit
+    // "ddd.ddd": the integer digits in full, less the first
+    const int end = used > e + 1 ? used : e + 1;
+    return {packed << 28, end - 1};
 #else
     (void)v;
-    (void)word;
-    (void)count;
-    return false;
+    return NOT_FIXED_POINT;
 #endif
 }
+
 } // namespace
 
 int digit_cells(double v, int8_t (&cells)[DIGIT_TEXT_BUFFER]) {
@@ -336,30 +332,24 @@ template <int OP> double combined_value(const int8_t* xc, const int8_t* yc, int 
 
 namespace {
 
-// digit_word for the usual operands, false for the others (digit_word
-// decides them): zero, whole numbers below 10^8, and values in [1, 10)
-// with at most eight decimals, as the digits are keyed in. For these the
-// ten digits are round(a * 10^9); with t = a * 10^8 in double (off the
-// exact product by at most half an ulp, 2^-24 below 10^9) within 0.04 of a
-// whole number i, a * 10^9 is within 0.41 of 10 i, so that rounding gives
-// 10 i with no tie to decide: the digits after the point are i's last
-// eight. Anything farther from a whole number takes the exact route.
-[[gnu::always_inline]] inline bool short_digit_word(double v, uint64_t& word, int& count) {
+// digit_word, for the usual operands without a call: zero, whole numbers
+// below 10^8, and values in [1, 10) with at most eight decimals, as the
+// digits are keyed in. For the last the ten digits are round(a * 10^9);
+// with t = a * 10^8 in double (off the exact product by at most half an
+// ulp, 2^-24 below 10^9) within 0.04 of a whole number i, a * 10^9 is
+// within 0.41 of 10 i, so that rounding gives 10 i with no tie to decide:
+// the digits after the point are i's last eight. Anything farther from a
+// whole number takes the exact route.
+[[gnu::always_inline]] inline DigitWord short_digit_word(double v) {
     const double a = std::fabs(v);
     if (a < 1e8) {
         const auto whole = static_cast<uint32_t>(a);
         if (static_cast<double>(whole) == a) {
-            if (whole < 10) { // "0." or "d.": no cells
-                word = 0;
-                count = 0;
-                return true;
-            }
+            if (whole < 10) return {0, 0}; // "0." or "d.": no cells
             const uint32_t packed = packed_decimal_32(whole);
-            const int lead = std::countl_zero(packed) / 4; // below eight: whole >= 10
+            const int lead = std::countl_zero(packed) / 4; // at most six: whole >= 10
             // All digits but the first, moved to the top.
-            word = uint64_t{packed} << (36 + 4 * lead);
-            count = 7 - lead;
-            return true;
+            return {uint64_t{packed} << (36 + 4 * lead), 7 - lead};
         }
         if (a >= 1.0 && a < 10.0) {
             const double t = a * 1e8;
@@ -367,19 +357,13 @@ namespace {
             const double off = t - static_cast<double>(i); // exact: both near 10^8..10^9
             if (off < 0.04 && off > -0.04 && i < 1000000000u) {
                 const uint32_t decimals = i % 100000000u;
-                if (decimals == 0) {
-                    word = 0;
-                    count = 0;
-                    return true;
-                }
+                if (decimals == 0) return {0, 0};
                 const uint32_t packed = packed_decimal_32(decimals);
-                word = uint64_t{packed} << 32;
-                count = 8 - std::countr_zero(packed) / 4;
-                return true;
+                return {uint64_t{packed} << 32, 8 - std::countr_zero(packed) / 4};
             }
         }
     }
-    return false;
+    return digit_word(v);
 }
 
 // Both operands by their cells, one by one: for the values that are not
@@ -411,11 +395,11 @@ double digit_logic(double x, double y, LogicOp op) {
     // words aligned at the top so the shorter text is padded with zero cells
     // to the longer one's length. Only the last eight cells have a place
     // value.
-    uint64_t xw = 0, yw = 0;
-    int xn = 0, yn = 0;
-    if (!short_digit_word(x, xw, xn) && !digit_word(x, xw, xn)) return logic_by_cells(x, y, op);
-    if (!short_digit_word(y, yw, yn) && !digit_word(y, yw, yn)) return logic_by_cells(x, y, op);
-    const int n = xn > yn ? xn : yn;
+    const DigitWord xd = short_digit_word(x);
+    const DigitWord yd = short_digit_word(y);
+    if (xd.count < 0 || yd.count < 0) return logic_by_cells(x, y, op);
+    const uint64_t xw = xd.bits, yw = yd.bits;
+    const int n = xd.count > yd.count ? xd.count : yd.count;
     if (n == 0) return 0.0;
     uint64_t r = xw;
     switch (op) {

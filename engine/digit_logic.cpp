@@ -174,8 +174,6 @@ bool ten_digits_scaled(uint64_t m, int q, int e, uint64_t& digits, int& exponent
 
 namespace {
 
-#if defined(__SIZEOF_INT128__)
-
 // Packed decimal of 0..9999, four digits in sixteen bits.
 struct PackedTable {
     uint16_t of[10000];
@@ -198,20 +196,32 @@ constexpr PackedTable PACKED = make_packed_table();
            uint64_t{PACKED.of[d % 10000]};
 }
 
-#endif
+// The same for d below 10^8, in eight digits: 32-bit arithmetic, and one
+// look-up for the small logic results.
+[[gnu::always_inline]] inline uint32_t packed_decimal_32(uint32_t d) {
+    if (d < 10000) return PACKED.of[d];
+    return uint32_t{PACKED.of[d / 10000]} << 16 | PACKED.of[d % 10000];
+}
 
-// The digit text of a value written fixed-point, as packed decimal: its
-// cells (all digits) in count nibbles, the last cell in the lowest. False
-// for the other values, whose cells include the exponent's letter and sign.
-[[gnu::always_inline]] inline bool digit_word(double v, uint64_t& word, int& count) {
+// The digit text of a value written fixed-point, as packed decimal aligned
+// to the top of the word: its first cell in bits 60..63, its count cells
+// below, zeros past them, so that the shorter text is padded to the longer
+// one's length as it stands. A count below zero for the other values, whose
+// cells include the exponent's letter and sign. Returned by value, so that
+// the words stay in registers.
+struct DigitWord {
+    uint64_t bits;
+    int count;
+};
+
+constexpr DigitWord NOT_FIXED_POINT{0, -1};
+
+// Out of line: the usual operands take short_digit_word.
+[[gnu::noinline]] DigitWord digit_word(double v) {
 #if defined(__SIZEOF_INT128__)
     uint64_t d = 0;
     int e = 0;
-    if (v == 0.0) { // "0." less its first character and point
-        word = 0;
-        count = 0;
-        return true;
-    }
+    if (v == 0.0) return {0, 0}; // "0." less its first character and point
     // Whole numbers below 10^10, the logic results among them, need neither
     // scaling nor rounding: their digits are the number's own, and the text
     // is "ddd." with all of them.
@@ -220,31 +230,21 @@ constexpr PackedTable PACKED = make_packed_table();
         const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
         if (static_cast<double>(whole) == a) {
             const uint64_t packed = packed_decimal(whole); // never zero: a >= 1
-            const int digits = (67 - std::countl_zero(packed)) / 4;
-            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): digits >= 1
-            word = packed & ((uint64_t{1} << (4 * (digits - 1))) - 1);
-            count = digits - 1;
-            return true;
+            const int count = (67 - std::countl_zero(packed)) / 4 - 1;
+            // Without the first digit, the others moved to the top.
+            return {count == 0 ? 0 : packed << (64 - 4 * count), count};
         }
     }
-    if (!ten_digits(v, d, e) || e < -1 || e >= 10) return false;
+    if (!ten_digits(v, d, e) || e < -1 || e >= 10) return NOT_FIXED_POINT;
     const uint64_t packed = packed_decimal(d);          // never zero: d >= 10^9
     const int used = 10 - std::countr_zero(packed) / 4; // without trailing zeros
-    if (e == -1) {                                      // "0.ddd": every digit
-        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): used >= 1
-        word = packed >> (4 * (10 - used));
-        count = used;
-    } else { // "ddd.ddd": the integer digits in full, less the first
-        const int end = used > e + 1 ? used : e + 1;
-        word = (packed & ((uint64_t{1} << 36) - 1)) >> (4 * (10 - end));
-        count = end - 1;
-    }
-    return true;
+    if (e == -1) return {packed << 24, used};           // "0.ddd": every digit
+    // "ddd.ddd": the integer digits in full, less the first
+    const int end = used > e + 1 ? used : e + 1;
+    return {packed << 28, end - 1};
 #else
     (void)v;
-    (void)word;
-    (void)count;
-    return false;
+    return NOT_FIXED_POINT;
 #endif
 }
 
@@ -330,38 +330,49 @@ template <int OP> double combined_value(const int8_t* xc, const int8_t* yc, int 
 
 } // namespace
 
-double digit_logic(double x, double y, LogicOp op) {
-    // Both written fixed-point, the usual case: the cells are digits, and
-    // the operation works on all of them at once in their packed form. The
-    // shorter text is padded with zero cells to the longer one's length;
-    // only the last eight cells have a place value.
-    uint64_t xw = 0, yw = 0;
-    int xn = 0, yn = 0;
-    if (digit_word(x, xw, xn) && digit_word(y, yw, yn)) {
-        const int n = xn > yn ? xn : yn;
-        xw <<= 4 * (n - xn);
-        yw <<= 4 * (n - yn);
-        uint64_t r = xw; // NOLINT(clang-analyzer-deadcode.DeadStores): for a LogicOp not listed
-        switch (op) {
-        case LOGIC_OR:
-            r = xw | yw;
-            break;
-        case LOGIC_AND:
-            r = xw & yw;
-            break;
-        case LOGIC_XOR:
-            r = xw ^ yw;
-            break;
-        case LOGIC_INVERT:
-            r = xw ^ ((uint64_t{1} << (4 * n)) - 1);
-            break;
+namespace {
+
+// digit_word, for the usual operands without a call: zero, whole numbers
+// below 10^8, and values in [1, 10) with at most eight decimals, as the
+// digits are keyed in. For the last the ten digits are round(a * 10^9);
+// with t = a * 10^8 in double (off the exact product by at most half an
+// ulp, 2^-24 below 10^9) within 0.04 of a whole number i, a * 10^9 is
+// within 0.41 of 10 i, so that rounding gives 10 i with no tie to decide:
+// the digits after the point are i's last eight. Anything farther from a
+// whole number takes the exact route.
+[[gnu::always_inline]] inline DigitWord short_digit_word(double v) {
+    const double a = std::fabs(v);
+    if (a < 1e8) {
+        const auto whole = static_cast<uint32_t>(a);
+        if (static_cast<double>(whole) == a) {
+            if (whole < 10) return {0, 0}; // "0." or "d.": no cells
+            const uint32_t packed = packed_decimal_32(whole);
+            const int lead = std::countl_zero(packed) / 4; // at most six: whole >= 10
+            // All digits but the first, moved to the top.
+            return {uint64_t{packed} << (36 + 4 * lead), 7 - lead};
         }
-        return static_cast<double>(r & 0xFFFFFFFFu);
+        if (a >= 1.0 && a < 10.0) {
+            const double t = a * 1e8;
+            const auto i = static_cast<uint32_t>(t + 0.5);
+            const double off = t - static_cast<double>(i); // exact: both near 10^8..10^9
+            if (off < 0.04 && off > -0.04 && i < 1000000000u) {
+                const uint32_t decimals = i % 100000000u;
+                if (decimals == 0) return {0, 0};
+                const uint32_t packed = packed_decimal_32(decimals);
+                return {uint64_t{packed} << 32, 8 - std::countr_zero(packed) / 4};
+            }
+        }
     }
+    return digit_word(v);
+}
+
+// Both operands by their cells, one by one: for the values that are not
+// written fixed-point. Out of line, so the usual case sets up no buffers.
+[[gnu::noinline]] double logic_by_cells(double x, double y, LogicOp op) {
     int8_t xc[DIGIT_TEXT_BUFFER] = {};
     int8_t yc[DIGIT_TEXT_BUFFER] = {};
-    xn = digit_cells(x, xc);
-    yn = digit_cells(y, yc);
+    const int xn = digit_cells(x, xc);
+    const int yn = digit_cells(y, yc);
     const int n = xn > yn ? xn : yn;
     switch (op) {
     case LOGIC_OR:
@@ -374,6 +385,38 @@ double digit_logic(double x, double y, LogicOp op) {
         return combined_value<LOGIC_INVERT>(xc, yc, n);
     }
     return combined_value<0>(xc, yc, n); // no operation: X's own digits
+}
+
+} // namespace
+
+double digit_logic(double x, double y, LogicOp op) {
+    // Both written fixed-point, the usual case: the cells are digits, and
+    // the operation works on all of them at once in their packed form, the
+    // words aligned at the top so the shorter text is padded with zero cells
+    // to the longer one's length. Only the last eight cells have a place
+    // value.
+    const DigitWord xd = short_digit_word(x);
+    const DigitWord yd = short_digit_word(y);
+    if (xd.count < 0 || yd.count < 0) return logic_by_cells(x, y, op);
+    const uint64_t xw = xd.bits, yw = yd.bits;
+    const int n = xd.count > yd.count ? xd.count : yd.count;
+    if (n == 0) return 0.0;
+    uint64_t r = xw;
+    switch (op) {
+    case LOGIC_OR:
+        r = xw | yw;
+        break;
+    case LOGIC_AND:
+        r = xw & yw;
+        break;
+    case LOGIC_XOR:
+        r = xw ^ yw;
+        break;
+    case LOGIC_INVERT:
+        r = xw ^ (~uint64_t{0} << (64 - 4 * n));
+        break;
+    }
+    return static_cast<double>((r >> (64 - 4 * n)) & 0xFFFFFFFFu);
 }
 
 double digit_logic_text(double x, double y, LogicOp op) {

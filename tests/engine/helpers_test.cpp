@@ -150,8 +150,10 @@ TEST_F(EngineTest, DigitLogicCodes) {
 // The integer route to the digits against the text route it replaced, on
 // edge values (ties to even at the tenth digit, rounding that carries into a
 // new exponent, both ends of fixed-point, the ends of the integer range,
-// subnormals, NaN, the infinities, signed zeros) and random values of every
-// kind: the cells and all four operations on every pair, bit for bit.
+// subnormals, NaN, the infinities, signed zeros), the edges of the short
+// route for eight-decimal values and small whole numbers, and random values
+// of every kind: the cells and all four operations on every pair, bit for
+// bit.
 TEST(DigitLogic, IntegerRouteMatchesTheTextRoute) {
     std::vector<double> values = {
         0.0,
@@ -199,6 +201,54 @@ TEST(DigitLogic, IntegerRouteMatchesTheTextRoute) {
         std::numeric_limits<double>::quiet_NaN(),
         INF,
         -INF,
+        // Eight decimals against nine, and a·10^8 off a whole number by
+        // about 0.039, 0.041, 0.045, 0.05 and 0.055 either way: the short
+        // route's bound of 0.04 and the ties and roundings past it.
+        8.12345678,
+        8.123456789,
+        1.00000001,
+        1.000000001,
+        8.12345678039,
+        8.12345678041,
+        8.12345678045,
+        8.1234567805,
+        8.12345678055,
+        8.12345677961,
+        8.12345677959,
+        8.12345677955,
+        8.1234567795,
+        8.12345677945,
+        -8.12345678041,
+        -8.12345678055,
+        // Near 10, where the rounding carries into an eleventh digit.
+        9.99999999,
+        9.999999999,
+        9.9999999996,
+        9.9999999994,
+        9.99999999996,
+        -9.9999999996,
+        std::nextafter(10.0, 0.0),
+        std::nextafter(10.0, 11.0),
+        10.00000001,
+        // Just below and above 1.
+        std::nextafter(1.0, 0.0),
+        std::nextafter(1.0, 2.0),
+        0.99999999996,
+        0.9999999999,
+        1.00000000004,
+        -1.00000000004,
+        // The ends of the small whole numbers and of the one-look-up results.
+        9,
+        10,
+        11,
+        9999,
+        10000,
+        10001,
+        99999999,
+        100000000,
+        100000001,
+        1e8 - 0.5,
+        -10000,
     };
     std::mt19937_64 rng(20261225);
     for (int i = 0; i < 3000; ++i) {
@@ -227,6 +277,15 @@ TEST(DigitLogic, IntegerRouteMatchesTheTextRoute) {
             break;
         }
         values.push_back(rng() % 2 ? v : -v);
+    }
+    // Eight-decimal values as keyed in, shifted by up to 1e-9 either way: a·10^8
+    // lands anywhere within 0.1 of a whole number, on both sides of the bound.
+    for (int i = 0; i < 600; ++i) {
+        const double keyed =
+            static_cast<double>(1 + rng() % 9) + static_cast<double>(rng() % 100000000) / 1e8;
+        const double shift = (static_cast<double>(rng() % 2000001) - 1000000.0) * 1e-15;
+        const double v = keyed + shift;
+        values.push_back(rng() % 4 ? v : -v);
     }
     auto bits_of = [](double v) {
         uint64_t b;

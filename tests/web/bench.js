@@ -10,7 +10,7 @@
 const { execFileSync } = require('node:child_process');
 const web = require('./support');
 
-const ROUNDS = 3;
+const ROUNDS = 5;
 const TARGET = 0.7; // the page's engine against native, every program
 
 function parse(text) {
@@ -22,9 +22,14 @@ function parse(text) {
   return rates;
 }
 
-// The best of each program's rounds.
-function keepBest(best, rates) {
-  for (const [name, rate] of Object.entries(rates)) best[name] = Math.max(best[name] || 0, rate);
+// Each program's rate in every round, and their median.
+function keep(all, rates) {
+  for (const [name, rate] of Object.entries(rates)) (all[name] = all[name] || []).push(rate);
+}
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  const h = v.length >> 1;
+  return v.length % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
 // The page's display text and the time of each paint that changed it.
@@ -47,12 +52,12 @@ async function watchDisplay(page) {
 // 1.5, R2 = 2.5, R7 = 11), here with R0 = 5 * 10^7 passes so that the run lasts
 // long enough to measure, opened as a link, its registers keyed, started with
 // В/О С/П; steps per second from the keydown of С/П to the paint of its
-// result.
+// result, the median of three runs.
 const MIXED = [0x0D, 0x61, 0x62, 0x10, 0x43, 0x63, 0x12, 0x53, 0x10, 0x87, 0x00, 0x5D, 0x00, 0x50, 0x00, 0x00,
   0x14, 0x11, 0x52];
 const MIXED_STEPS = 13 * 50000000 + 1;
 async function keyedRun(page) {
-  let best = 0;
+  const rates = [];
   for (let round = 0; round < 3; round++) {
     await page.goto('file://' + web.PAGE_FILE + '?run' + round + '#program=' + Buffer.from(MIXED).toString('base64url'));
     await web.waitFor(page, async () => (await web.state(page)) === 'on', 'the calculator');
@@ -75,10 +80,9 @@ async function keyedRun(page) {
       changes = now;
     }
     const started = (await page.evaluate(() => window.keyAt))[0];
-    const rate = MIXED_STEPS / ((changes[changes.length - 1].at - started) / 1000);
-    if (rate > best) best = rate;
+    rates.push(MIXED_STEPS / ((changes[changes.length - 1].at - started) / 1000));
   }
-  return best;
+  return median(rates);
 }
 
 // Digit keys one by one: the time from each keydown to the paint that shows
@@ -106,22 +110,23 @@ async function keyToPaint(page) {
   try {
     const page = browser.pages()[0] || await browser.newPage();
     const native = {}, inPage = {};
+    // Each round a native run, then the page's straight after it.
     for (let round = 0; round < ROUNDS; round++) {
-      keepBest(native, parse(execFileSync(process.argv[2], ['--round'], { encoding: 'utf8' })));
+      keep(native, parse(execFileSync(process.argv[2], ['--round'], { encoding: 'utf8' })));
       await page.goto('file://' + web.PAGE_FILE + '?bench&round');
       await web.waitFor(page, async () => (await web.state(page)) === 'bench-done', 'the benchmark', 120000);
-      keepBest(inPage, await page.evaluate(() => Module.mk52.benchResults));
+      keep(inPage, await page.evaluate(() => Module.mk52.benchResults));
     }
-    console.log(`steps per second, best of ${ROUNDS} alternating rounds`);
+    console.log(`steps per second, median of ${ROUNDS} alternating rounds`);
     console.log('program            native        web   web/native');
     for (const name of Object.keys(native)) {
-      const n = native[name], w = inPage[name];
+      const n = median(native[name]), w = median(inPage[name]);
       const q = w / n;
       console.log(`${name.padEnd(12)} ${n.toExponential(3).padStart(13)} ${w.toExponential(3).padStart(10)}   ` +
                   `${q.toFixed(2).padStart(6)}  (target >= ${TARGET.toFixed(2)}: ${q >= TARGET ? 'met' : 'NOT met'})`);
     }
 
-    console.log(`mixed, С/П in the page / the page's engine: ${(await keyedRun(page) / inPage.mixed).toFixed(2)} (target >= 0.90)`);
+    console.log(`mixed, С/П in the page / the page's engine: ${(await keyedRun(page) / median(inPage.mixed)).toFixed(2)} (target >= 0.90)`);
     const paints = await keyToPaint(page);
     console.log(`keydown to the paint of its answer: median ${paints[paints.length >> 1].toFixed(1)} ms, ` +
                 `max ${paints[paints.length - 1].toFixed(1)} ms over ${paints.length} keys (target <= 20 ms)`);

@@ -31,9 +31,14 @@ void web_bench() {
     // mk52.html?bench&round: one round of each, as make bench alternates
     // the page's rounds with the native build's.
     const bool one_round = page_bench_one_round() != 0;
-    for (const BenchProgram& p : BENCH_PROGRAMS)
+    for (const BenchProgram& p : BENCH_PROGRAMS) {
+        // Unmeasured first: wasm has no on-stack replacement, so a run that
+        // starts on the baseline code stays on it while the optimised code
+        // compiles, and the first programs would be measured partly on it.
+        bench_round_steps_per_second(p, 0.1, now);
         page_bench_result(p.name, one_round ? bench_round_steps_per_second(p, 0.5, now)
                                             : bench_steps_per_second(p, 0.5, now));
+    }
     page_bench_done();
 }
 

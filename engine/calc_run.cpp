@@ -394,7 +394,7 @@ op_general : {
     }
     // ↑↓ may have read ППЗУ bytes into program memory, even into the cell
     // being run: the decoded form follows them.
-    if (at < PROGRAM_SIZE && d.program[at] == 0x2C && !decoded_matches(d, s))
+    if (at < PROGRAM_SIZE && d.program[at] == CODE_PPZU_TRANSFER && !decoded_matches(d, s))
         decode_program(d, s, ENTRIES);
     MK52_GO_ANY(pc);
 }

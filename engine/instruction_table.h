@@ -372,6 +372,16 @@ constexpr bool instruction_known(uint8_t code) {
     return table_rows::INDEX[code] != table_rows::NO_ROW;
 }
 
+// True when code is the first code of a register family. Both this and
+// instruction_known look in the index only, so that they stay constant
+// expressions in every build (g++ with AddressSanitizer does not fold the
+// comparison of a row's address with null).
+constexpr bool instruction_family(uint8_t code) {
+    const int n = table_rows::INDEX[code];
+    return n != table_rows::NO_ROW && table_rows::ROWS[n].per_register &&
+           table_rows::ROWS[n].code == code;
+}
+
 // The row of code; nullptr when it has none.
 constexpr const InstructionRow* instruction_row(uint8_t code) {
     const int n = table_rows::INDEX[code];

@@ -14,7 +14,8 @@
 // hands the code unchanged to calc_step, which
 // stays the one reference for what every code does. It decides before it
 // changes anything, so that calc_step starts from the state the step would
-// have had.
+// have had. The handlers' bodies are in run_handlers.h; this file holds the
+// labels and the jumps between them.
 #include "engine/calc_run.h"
 
 #include "engine/calc_step.h"
@@ -44,7 +45,9 @@ void load_returns(const CalcState& s, DecodedOp* ops, DecodedOp* (&returns)[RETU
 // Runs at most left steps of s from its pc, counting them off left. The
 // result of the last step; STEP_OK also when the run reached its limit or
 // left ran out.
-// NOLINTNEXTLINE(readability-function-size): the labels of a threaded loop reach only within one function
+// Long, mostly its label table and one-line labels: a threaded loop's
+// labels reach only within one function.
+// NOLINTNEXTLINE(readability-function-size)
 StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
     // One entry per kind, in the order of OpKind.
     static const void* const HANDLERS[] = {
@@ -242,8 +245,7 @@ op_far:
     // The leading codes alone, and each followed by its second: one
     // dispatch for two steps. The second step is counted like any other, so
     // that a budget may end between the two.
-#define MK52_SINGLE(name, kind)                                                                    \
-    op_##name : MK52_STRAIGHT(name);
+#define MK52_SINGLE(name, kind) op_##name : MK52_STRAIGHT(name);
     MK52_PAIR_FIRSTS(MK52_SINGLE)
 #define MK52_PAIR(first, second, kind)                                                             \
     op_##first##_then_##second : if (!fast::first(l, *op)) goto op_general;                        \

@@ -41,8 +41,8 @@ constexpr uint8_t CODE_RECIPROCAL = 0x23;
 constexpr uint8_t CODE_POWER = 0x24;
 constexpr uint8_t CODE_ROTATE = 0x25;
 constexpr uint8_t CODE_DM_TO_DEGREES = 0x26;
-constexpr uint8_t CODE_K_MINUS = 0x27; // К -: does nothing
-constexpr uint8_t CODE_K_TIMES = 0x28; // К ×: no meaning
+constexpr uint8_t CODE_K_MINUS = 0x27;  // К -: does nothing
+constexpr uint8_t CODE_K_TIMES = 0x28;  // К ×: no meaning
 constexpr uint8_t CODE_K_DIVIDE = 0x29; // К ÷: does nothing
 constexpr uint8_t CODE_DMS_TO_DEGREES = 0x2A;
 constexpr uint8_t CODE_SET_PPZU_ADDR = 0x2B;
@@ -75,15 +75,15 @@ constexpr uint8_t CODE_LOOP_1 = 0x5B;
 constexpr uint8_t CODE_IF_NEGATIVE = 0x5C;
 constexpr uint8_t CODE_LOOP_0 = 0x5D;
 constexpr uint8_t CODE_IF_ZERO = 0x5E;
-constexpr uint8_t CODE_RECALL = 0x60;            // П→x r
-constexpr uint8_t CODE_IIF_NONZERO = 0x70;       // К x≠0 r
-constexpr uint8_t CODE_IGOTO = 0x80;             // К БП r
-constexpr uint8_t CODE_IIF_NOT_NEGATIVE = 0x90;  // К x≥0 r
-constexpr uint8_t CODE_ICALL = 0xA0;             // К ПП r
-constexpr uint8_t CODE_ISTORE = 0xB0;            // К x→П r
-constexpr uint8_t CODE_IIF_NEGATIVE = 0xC0;      // К x<0 r
-constexpr uint8_t CODE_IRECALL = 0xD0;           // К П→x r
-constexpr uint8_t CODE_IIF_ZERO = 0xE0;          // К x=0 r
+constexpr uint8_t CODE_RECALL = 0x60;           // П→x r
+constexpr uint8_t CODE_IIF_NONZERO = 0x70;      // К x≠0 r
+constexpr uint8_t CODE_IGOTO = 0x80;            // К БП r
+constexpr uint8_t CODE_IIF_NOT_NEGATIVE = 0x90; // К x≥0 r
+constexpr uint8_t CODE_ICALL = 0xA0;            // К ПП r
+constexpr uint8_t CODE_ISTORE = 0xB0;           // К x→П r
+constexpr uint8_t CODE_IIF_NEGATIVE = 0xC0;     // К x<0 r
+constexpr uint8_t CODE_IRECALL = 0xD0;          // К П→x r
+constexpr uint8_t CODE_IIF_ZERO = 0xE0;         // К x=0 r
 
 // The run loops' fast forms of the codes: the kind each decoded address
 // gets. Codes without one are OP_GENERAL, which the run loops hand to
@@ -325,16 +325,15 @@ inline constexpr InstructionRow ROWS[] = {
     family(row(CODE_IIF_NONZERO, K, "x≠0", "x!=0", G::IndirectControl, OP_IIF_NONZERO_DEC),
            R::AddressChange),
     family(row(CODE_IGOTO, K, "БП", "BP", G::IndirectControl, OP_IGOTO_DEC), R::AddressChange),
-    family(row(CODE_IIF_NOT_NEGATIVE, K, "x≥0", "x>=0", G::IndirectControl,
-               OP_IIF_NOT_NEGATIVE_DEC),
-           R::AddressChange),
+    family(
+        row(CODE_IIF_NOT_NEGATIVE, K, "x≥0", "x>=0", G::IndirectControl, OP_IIF_NOT_NEGATIVE_DEC),
+        R::AddressChange),
     family(row(CODE_ICALL, K, "ПП", "PP", G::IndirectControl, OP_ICALL_DEC), R::AddressChange),
     family(row(CODE_ISTORE, K, "x→П", "x->P", G::IndirectMemory, OP_ISTORE), R::IndexDown),
     family(row(CODE_IIF_NEGATIVE, K, "x<0", "x<0", G::IndirectControl, OP_IIF_NEGATIVE_DEC),
            R::CountDown),
     family(row(CODE_IRECALL, K, "П→x", "P->x", G::IndirectMemory, OP_IRECALL), R::IndexDown),
-    family(row(CODE_IIF_ZERO, K, "x=0", "x=0", G::IndirectControl, OP_IIF_ZERO_DEC),
-           R::CountDown),
+    family(row(CODE_IIF_ZERO, K, "x=0", "x=0", G::IndirectControl, OP_IIF_ZERO_DEC), R::CountDown),
 };
 
 constexpr int NO_ROW = 0xFF;
@@ -362,9 +361,8 @@ inline constexpr std::array<uint8_t, 256> INDEX = make_index();
 
 } // namespace table_rows
 
-inline constexpr const InstructionRow (&INSTRUCTION_ROWS)[sizeof table_rows::ROWS /
-                                                           sizeof table_rows::ROWS[0]] =
-    table_rows::ROWS;
+inline constexpr const InstructionRow (
+    &INSTRUCTION_ROWS)[sizeof table_rows::ROWS / sizeof table_rows::ROWS[0]] = table_rows::ROWS;
 constexpr int INSTRUCTION_ROW_COUNT = sizeof table_rows::ROWS / sizeof table_rows::ROWS[0];
 
 // True when code has a row (a name; it may still be refused: CodeGroup::Refused).

@@ -376,7 +376,8 @@ struct Jump {
 
 // The return entry is the operand's address: the return goes on after it.
 // False with a full stack, which calc_step refuses.
-[[gnu::always_inline]] inline bool call(RunLocals& l, DecodedOp*& op, DecodedOp* (&returns)[RETURN_STACK_DEPTH]) {
+[[gnu::always_inline]] inline bool call(RunLocals& l, DecodedOp*& op,
+                                        DecodedOp* (&returns)[RETURN_STACK_DEPTH]) {
     if (static_cast<unsigned>(l.depth) >= RETURN_STACK_DEPTH) return false;
     done(l);
     l.s->ret_stack[l.depth] = static_cast<uint16_t>(op->addr + 1);
@@ -393,7 +394,7 @@ struct Jump {
 }
 
 [[gnu::always_inline]] inline Jump return_to(RunLocals& l, DecodedOp* ops,
-                            DecodedOp* const (&returns)[RETURN_STACK_DEPTH]) {
+                                             DecodedOp* const (&returns)[RETURN_STACK_DEPTH]) {
     done(l);
     if (l.depth == 0) return {&ops[2], 0};
     --l.depth;
@@ -447,7 +448,7 @@ struct Jump {
 
 // Indirect jump: the target from R[r], then R[r]'s change.
 [[gnu::always_inline]] inline Jump indirect_jump(RunLocals& l, DecodedOp* op, DecodedOp* ops,
-                                AddressChange change) {
+                                                 AddressChange change) {
     done(l);
     const int r = op->reg;
     const Jump j = indirect_op(op, ops, l.regs[r]);
@@ -458,8 +459,8 @@ struct Jump {
 // Indirect call; the caller has checked the stack has room. The return
 // entry is the call's own address: the return goes on after it.
 [[gnu::always_inline]] inline Jump indirect_call(RunLocals& l, DecodedOp* op, DecodedOp* ops,
-                                DecodedOp* (&returns)[RETURN_STACK_DEPTH],
-                                AddressChange change) {
+                                                 DecodedOp* (&returns)[RETURN_STACK_DEPTH],
+                                                 AddressChange change) {
     done(l);
     const int r = op->reg;
     const Jump j = indirect_op(op, ops, l.regs[r]);

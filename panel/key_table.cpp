@@ -24,14 +24,12 @@ constexpr Translation REFUSED = act(KeyAction::Refuse);
 // The digit keys: alone, after F (10^x ... tg) and after К (3..9: °→°′″ ... СЧ).
 constexpr Translation DIGITS[10] = {code(0x00), code(0x01), code(0x02), code(0x03), code(0x04),
                                     code(0x05), code(0x06), code(0x07), code(0x08), code(0x09)};
-constexpr Translation F_DIGITS[10] = {code(CODE_POW10),  code(CODE_EXP),    code(CODE_LG),
-                                      code(CODE_LN),     code(CODE_ARCSIN), code(CODE_ARCCOS),
-                                      code(CODE_ARCTAN), code(CODE_SIN),    code(CODE_COS),
-                                      code(CODE_TAN)};
-constexpr Translation K_DIGITS[7] = {code(CODE_DEGREES_TO_DMS), code(CODE_ABS),
-                                     code(CODE_SIGN),           code(CODE_DEGREES_TO_DM),
-                                     code(CODE_INT_PART),       code(CODE_FRAC_PART),
-                                     code(CODE_MAX)};
+constexpr Translation F_DIGITS[10] = {
+    code(CODE_POW10),  code(CODE_EXP),    code(CODE_LG),  code(CODE_LN),  code(CODE_ARCSIN),
+    code(CODE_ARCCOS), code(CODE_ARCTAN), code(CODE_SIN), code(CODE_COS), code(CODE_TAN)};
+constexpr Translation K_DIGITS[7] = {
+    code(CODE_DEGREES_TO_DMS), code(CODE_ABS),       code(CODE_SIGN), code(CODE_DEGREES_TO_DM),
+    code(CODE_INT_PART),       code(CODE_FRAC_PART), code(CODE_MAX)};
 
 Translation no_prefix(KeyCode key, bool programming) {
     if (key >= '0' && key <= '9') return DIGITS[key - '0'];

@@ -163,12 +163,11 @@ std::string trace_line(const StepSeen& step, NameSpelling spelling) {
     const InstructionRow* row = instruction_row(step.code);
     const CodeGroup group = row != nullptr ? row->group : CodeGroup::Refused;
     const int r = step.code & 15;
-    const bool indirect =
-        group == CodeGroup::IndirectControl || group == CodeGroup::IndirectMemory;
+    const bool indirect = group == CodeGroup::IndirectControl || group == CodeGroup::IndirectMemory;
     int stored = -1;
     if (step.code >= CODE_STORE && step.code < CODE_STORE + REGISTER_COUNT) stored = r;
-    if (step.code >= CODE_ISTORE && step.code < CODE_ISTORE + REGISTER_COUNT &&
-        a.regs[r] >= 0 && a.regs[r] < REGISTER_COUNT)
+    if (step.code >= CODE_ISTORE && step.code < CODE_ISTORE + REGISTER_COUNT && a.regs[r] >= 0 &&
+        a.regs[r] < REGISTER_COUNT)
         stored = static_cast<int>(a.regs[r]);
     if (stored >= 0 && !same_bits(a.regs[stored], a.x)) stored = -1; // a store writes X
     for (int i = 0; i < REGISTER_COUNT; ++i) {

@@ -15,8 +15,8 @@ namespace {
 using test::EngineTest;
 using test::fresh;
 
-constexpr uint16_t AT = 10;     // where the code under test stands
-constexpr uint8_t TARGET = 20;  // its operand cell
+constexpr uint16_t AT = 10;    // where the code under test stands
+constexpr uint8_t TARGET = 20; // its operand cell
 
 uint64_t bits(double v) {
     return std::bit_cast<uint64_t>(v);

@@ -326,7 +326,17 @@ op_goto:
     MK52_NEXT();
 op_return:
     if (!fast::can_return(l)) goto op_general;
-    MK52_GO_TO(fast::return_to(l, ops, returns));
+    fast::done(l);
+    if (l.depth == 0) {
+        op = &ops[2];
+        MK52_NEXT();
+    }
+    op = fast::pop_return(l, returns);
+    if (op == nullptr) {
+        pc = fast::return_address(l);
+        goto op_far;
+    }
+    MK52_NEXT();
 op_call:
     if (!fast::call(l, op, returns)) goto op_general;
     MK52_NEXT();

@@ -387,18 +387,22 @@ struct Jump {
     return true;
 }
 
-// В/О: from an empty stack to address 2 (the step's go_to(2), then past
-// it); a damaged depth to calc_step.
+// В/О: a damaged depth goes to calc_step; from an empty stack to address 2
+// (the step's go_to(2), then past it), which the label does itself.
 [[gnu::always_inline]] inline bool can_return(const RunLocals& l) {
     return static_cast<unsigned>(l.depth) <= RETURN_STACK_DEPTH;
 }
 
-[[gnu::always_inline]] inline Jump return_to(RunLocals& l, DecodedOp* ops,
-                                             DecodedOp* const (&returns)[RETURN_STACK_DEPTH]) {
-    done(l);
-    if (l.depth == 0) return {&ops[2], 0};
+// Pops the stack: the decoded op the return goes on at, null beyond them
+// (at return_address).
+[[gnu::always_inline]] inline DecodedOp*
+pop_return(RunLocals& l, DecodedOp* const (&returns)[RETURN_STACK_DEPTH]) {
     --l.depth;
-    return {returns[l.depth], (static_cast<uint32_t>(l.s->ret_stack[l.depth]) + 1) & 0xFFFFu};
+    return returns[l.depth];
+}
+
+[[gnu::always_inline]] inline uint32_t return_address(const RunLocals& l) {
+    return (static_cast<uint32_t>(l.s->ret_stack[l.depth]) + 1) & 0xFFFFu;
 }
 
 [[gnu::always_inline]] inline DecodedOp* loop(RunLocals& l, DecodedOp* op) {

@@ -356,7 +356,8 @@ op_loop:
     op = fast::loop(l, op);
     MK52_NEXT();
 op_loop_self:
-    op = fast::loop_self(l, op, left);
+    if (fast::loop_self(l, *op, left)) MK52_NEXT(); // op stays
+    op += 2;
     MK52_NEXT();
 
 op_igoto_dec:

@@ -418,10 +418,11 @@ pop_return(RunLocals& l, DecodedOp* const (&returns)[RETURN_STACK_DEPTH]) {
 }
 
 // Jumping to itself, the loop changes nothing but its counter until it
-// ends: the repetitions count down here, each one a step.
-[[gnu::always_inline]] inline DecodedOp* loop_self(RunLocals& l, DecodedOp* op, uint64_t& left) {
+// ends: the repetitions count down here, each one a step. True while it
+// repeats (op stays), false when it ends (on past the operand).
+[[gnu::always_inline]] inline bool loop_self(RunLocals& l, const DecodedOp& o, uint64_t& left) {
     done(l);
-    double& counter = l.regs[op->reg];
+    double& counter = l.regs[o.reg];
     double v = counter;
     if (v > 1.0) {
         v -= 1.0;
@@ -432,10 +433,10 @@ pop_return(RunLocals& l, DecodedOp* const (&returns)[RETURN_STACK_DEPTH]) {
         }
         left = n;
         counter = v;
-        return op; // stays
+        return true;
     }
     counter = 0.0;
-    return op + 2;
+    return false;
 }
 
 // The decoded op an indirect code at o goes to by the register value v: the

@@ -7,6 +7,7 @@
 #include "engine/angles.h"
 #include "engine/digit_logic.h"
 #include "engine/indirect_target.h"
+#include "engine/instruction_table.h"
 #include "engine/math_error.h"
 #include "engine/ppzu.h"
 #include "engine/random.h"
@@ -20,14 +21,6 @@ namespace {
 // Fraction digits past this position are ignored, so that number entry never
 // reaches ENTRY_DONE by counting and silently starts a new number.
 constexpr int16_t LAST_ENTRY_POS = 98;
-
-// After an indirect jump or call: R0..R3 count down, R4..R6 count up.
-inline void step_address_register(CalcState& s, int r) {
-    if (r <= 3)
-        s.regs[r] -= 1.0;
-    else if (r <= 6)
-        s.regs[r] += 1.0;
-}
 
 inline int return_depth(const CalcState& s) {
     // A damaged depth is read as the nearest valid one, so the stack array is
@@ -74,13 +67,19 @@ inline StepResult loop(CalcState& s, uint32_t& pc, int reg, uint8_t target) {
     return go_to(pc, pc + 2);
 }
 
-inline StepResult indirect_branch(CalcState& s, uint32_t& pc, int r, bool go_on,
-                                  bool count_down_always) {
-    uint16_t target = indirect_target(s.regs[r]);
-    if (count_down_always)
+// The change an indirect jump or call makes to R[r] after taking its
+// target, by the row's rule.
+inline void change_after_jump(CalcState& s, RegisterRule rule, int r) {
+    if (rule == RegisterRule::CountDown)
         s.regs[r] -= 1.0;
     else
-        step_address_register(s, r);
+        change_register(s.regs[r], address_register_change(r));
+}
+
+inline StepResult indirect_branch(CalcState& s, uint32_t& pc, int r, bool go_on,
+                                  RegisterRule rule) {
+    uint16_t target = indirect_target(s.regs[r]);
+    change_after_jump(s, rule, r);
     return go_to(pc, go_on ? pc + 1 : target);
 }
 
@@ -110,58 +109,41 @@ StepResult exponent_from_program(CalcState& s, uint32_t& pc) {
     s.entry_pos = ENTRY_DONE;
     int e = 0;
     uint32_t q = p + 1;
-    for (; q < PROGRAM_SIZE && s.program[q] <= 9; ++q)
+    for (; q < PROGRAM_SIZE && s.program[q] <= CODE_DIGIT_9; ++q)
         e = (e % 10) * 10 + s.program[q];
     s.x = s.x * std::pow(10.0, e);
     return go_to(pc, q);
 }
 
-#define MK52_CASE16(base)                                                                          \
-    case (base) + 0x0:                                                                             \
-    case (base) + 0x1:                                                                             \
-    case (base) + 0x2:                                                                             \
-    case (base) + 0x3:                                                                             \
-    case (base) + 0x4:                                                                             \
-    case (base) + 0x5:                                                                             \
-    case (base) + 0x6:                                                                             \
-    case (base) + 0x7:                                                                             \
-    case (base) + 0x8:                                                                             \
-    case (base) + 0x9:                                                                             \
-    case (base) + 0xA:                                                                             \
-    case (base) + 0xB:                                                                             \
-    case (base) + 0xC:                                                                             \
-    case (base) + 0xD:                                                                             \
-    case (base) + 0xE:                                                                             \
-    case (base) + 0xF
+// Each group's codes, as the table groups them. pc is on the code when a
+// group is called; a code that goes straight on ends with next(pc).
+inline StepResult next(uint32_t& pc) {
+    return go_to(pc, pc + 1);
+}
 
-StepResult execute(CalcState& s, uint32_t& pc) {
-    const uint32_t p = pc;
-    // Beyond program memory there is nothing to execute (reachable by an
-    // indirect jump and a single step); refused, nothing changes.
-    if (p >= PROGRAM_SIZE) return STEP_BAD_CODE;
-    const uint8_t code = s.program[p];
-    const int r = code & 0x0F;
-    if (code >= 0x10) s.entry_pos = ENTRY_DONE;
-
-        // A two-byte instruction in the last cell has no operand byte: refused
-        // before it changes anything.
-#define MK52_OPERAND(name)                                                                         \
-    if (p + 1 >= PROGRAM_SIZE) return STEP_BAD_CODE;                                               \
-    const uint8_t name = s.program[p + 1]
-
+// Number entry and the stack.
+StepResult entry_code(CalcState& s, uint32_t& pc, uint8_t code) {
     switch (code) {
-    // Group 0: number entry and the stack.
-    case 0x00:
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:
-    case 0x07:
-    case 0x08:
-    case 0x09:
-    case 0x0A:
+    case CODE_NEGATE:
+        s.x = -s.x;
+        s.entry_pos = ENTRY_DONE;
+        break;
+    case CODE_EXPONENT:
+        return exponent_from_program(s, pc);
+    case CODE_CLEAR_X:
+        s.x = 0.0;
+        s.entry_pos = ENTRY_DONE;
+        break;
+    case CODE_ENTER:
+        stack_lift(s);
+        s.entry_pos = ENTRY_DONE;
+        break;
+    case CODE_LAST_X:
+        stack_lift(s);
+        s.x = s.x1;
+        s.entry_pos = ENTRY_DONE;
+        break;
+    default: // the digits and the point
         if (s.entry_pos == ENTRY_DONE) {
             stack_lift(s);
             s.x = 0.0;
@@ -169,92 +151,78 @@ StepResult execute(CalcState& s, uint32_t& pc) {
         }
         enter_digit(s, code);
         break;
-    case 0x0B:
-        s.x = -s.x;
-        s.entry_pos = ENTRY_DONE;
-        break;
-    case 0x0C:
-        return exponent_from_program(s, pc);
-    case 0x0D:
-        s.x = 0.0;
-        s.entry_pos = ENTRY_DONE;
-        break;
-    case 0x0E:
-        stack_lift(s);
-        s.entry_pos = ENTRY_DONE;
-        break;
-    case 0x0F:
-        stack_lift(s);
-        s.x = s.x1;
-        s.entry_pos = ENTRY_DONE;
-        break;
+    }
+    return next(pc);
+}
 
-    // Group 1: arithmetic and elementary functions. Results outside the
-    // double range stay IEEE infinities (and NaN from them); nothing traps.
-    case 0x10:
+// Arithmetic and elementary functions. Results outside the double range
+// stay IEEE infinities (and NaN from them); nothing traps.
+StepResult arithmetic_code(CalcState& s, uint32_t& pc, uint8_t code) {
+    switch (code) {
+    case CODE_ADD:
         s.x1 = s.x;
         s.x = s.x + s.y;
         stack_drop(s);
         break;
-    case 0x11:
+    case CODE_SUBTRACT:
         s.x1 = s.x;
         s.x = s.y - s.x;
         stack_drop(s);
         break;
-    case 0x12:
+    case CODE_MULTIPLY:
         s.x1 = s.x;
         s.x = s.x * s.y;
         stack_drop(s);
         break;
-    case 0x13:
+    case CODE_DIVIDE:
         s.x1 = s.x;
         if (s.x == 0.0) return STEP_DIV_ZERO;
         s.x = s.y / s.x;
         stack_drop(s);
         break;
-    case 0x14: {
+    case CODE_SWAP: {
         double old = s.x;
         s.x = s.y;
         s.y = old;
         break;
     }
-    case 0x15:
+    case CODE_POW10:
         s.x = checked_pow(10.0, s.x);
         break;
-    case 0x16:
+    case CODE_EXP:
         s.x = checked_exp(s.x);
         break;
-    case 0x17:
+    case CODE_LG:
         if (s.x <= 0.0) return STEP_LG_DOMAIN;
         s.x = std::log10(s.x);
         break;
-    case 0x18:
+    case CODE_LN:
         if (s.x <= 0.0) return STEP_LN_DOMAIN;
         s.x = std::log(s.x);
         break;
-    case 0x19:
+    case CODE_ARCSIN:
         if (std::fabs(s.x) > 1.0) return STEP_ARC_DOMAIN;
         s.x = std::asin(s.x);
         radians_to_angle(s);
         break;
-    case 0x1A:
+    case CODE_ARCCOS:
         if (std::fabs(s.x) > 1.0) return STEP_ARC_DOMAIN;
         s.x = std::acos(s.x);
         radians_to_angle(s);
         break;
-    case 0x1B:
+    case CODE_ARCTAN:
         s.x = std::atan(s.x);
         radians_to_angle(s);
         break;
-    case 0x1C:
+    case CODE_SIN:
         angle_to_radians(s);
         s.x = checked_sin(s.x);
         break;
-    case 0x1D:
+    case CODE_COS:
         angle_to_radians(s);
         s.x = checked_cos(s.x);
         break;
-    case 0x1E: {
+    case CODE_TAN: {
         // Tested before the conversion, which still writes X on a pole.
         const bool pole = tangent_pole(s);
         angle_to_radians(s);
@@ -262,28 +230,35 @@ StepResult execute(CalcState& s, uint32_t& pc) {
         s.x = checked_tan(s.x);
         break;
     }
+    default:
+        return STEP_BAD_CODE;
+    }
+    return next(pc);
+}
 
-    // Group 2: constants, powers, conversions, the ППЗУ.
-    case 0x20:
+// Constants, powers, conversions, the ППЗУ.
+StepResult constants_code(CalcState& s, uint32_t& pc, uint8_t code) {
+    switch (code) {
+    case CODE_PI:
         s.x = PI_CONSTANT;
         break;
-    case 0x21:
+    case CODE_SQRT:
         if (s.x < 0.0) return STEP_SQRT_NEG;
         s.x = std::sqrt(s.x);
         break;
-    case 0x22:
+    case CODE_SQUARE:
         s.x = s.x * s.x;
         break;
-    case 0x23:
+    case CODE_RECIPROCAL:
         if (s.x == 0.0) return STEP_DIV_ZERO;
         s.x = 1.0 / s.x;
         break;
-    case 0x24:
+    case CODE_POWER:
         s.x1 = s.x;
         s.x = checked_pow(s.x, s.y);
         stack_drop(s);
         break;
-    case 0x25: {
+    case CODE_ROTATE: {
         s.x1 = s.x;
         double old = s.x;
         s.x = s.y;
@@ -292,197 +267,220 @@ StepResult execute(CalcState& s, uint32_t& pc) {
         s.t = old;
         break;
     }
-    case 0x26:
+    case CODE_DM_TO_DEGREES:
         s.x1 = s.x;
         s.x = dm_to_degrees(s.x);
         if (s.x == ANGLE_ERROR) return STEP_ANGLE_FORMAT;
         break;
-    case 0x27:
-    case 0x29:
+    case CODE_K_MINUS:
+    case CODE_K_DIVIDE:
         break;
-    case 0x2A:
+    case CODE_DMS_TO_DEGREES:
         s.x1 = s.x;
         s.x = dms_to_degrees(s.x);
         if (s.x == ANGLE_ERROR) return STEP_ANGLE_FORMAT;
         break;
-    case 0x2B:
+    case CODE_SET_PPZU_ADDR:
         s.ppzu_addr = s.x;
         break;
-    case 0x2C: {
+    case CODE_PPZU_TRANSFER: {
         StepResult result = ppzu_transfer(s);
         if (result != STEP_OK) return result;
         break;
     }
+    default:
+        return STEP_BAD_CODE;
+    }
+    return next(pc);
+}
 
-    // Group 3: number parts and digits.
-    case 0x30:
+// Number parts and digits.
+StepResult number_parts_code(CalcState& s, uint32_t& pc, uint8_t code) {
+    switch (code) {
+    case CODE_DEGREES_TO_DMS:
         s.x1 = s.x;
         s.x = degrees_to_dms(s.x);
         break;
-    case 0x31:
+    case CODE_ABS:
         s.x1 = s.x;
         s.x = std::fabs(s.x);
         break;
-    case 0x32:
+    case CODE_SIGN:
         s.x1 = s.x;
         s.x = s.x >= 0.0 ? 1.0 : -1.0;
         break;
-    case 0x33:
+    case CODE_DEGREES_TO_DM:
         s.x1 = s.x;
         s.x = degrees_to_dm(s.x);
         break;
-    case 0x34:
+    case CODE_INT_PART:
         s.x1 = s.x;
         s.x = std::floor(s.x);
         break;
-    case 0x35:
+    case CODE_FRAC_PART:
         s.x1 = s.x;
         s.x = s.x - std::floor(s.x);
         break;
-    case 0x36:
+    case CODE_MAX:
         if (s.y > s.x) {
             s.x1 = s.x;
             s.x = s.y;
         }
         break;
-    case 0x37:
+    case CODE_AND:
         s.x1 = s.x;
         s.x = digit_logic(s.x, s.y, LOGIC_AND);
         break;
-    case 0x38:
+    case CODE_OR:
         s.x1 = s.x;
         s.x = digit_logic(s.x, s.y, LOGIC_OR);
         break;
-    case 0x39:
+    case CODE_XOR:
         s.x1 = s.x;
         s.x = digit_logic(s.x, s.y, LOGIC_XOR);
         break;
-    case 0x3A:
+    case CODE_INVERT:
         s.x1 = s.x;
         s.x = digit_logic(s.x, s.y, LOGIC_INVERT);
         break;
-    case 0x3B:
+    case CODE_RANDOM:
         s.x1 = s.x;
         s.x = random_next();
         break;
-
-        // Group 4: store.
-        MK52_CASE16(0x40) : {
-            s.regs[r] = s.x;
-            break;
-        }
-
-    // Group 5: control.
-    case 0x50:
-        go_to(pc, p + 1);
-        return STEP_STOP;
-    case 0x51: {
-        MK52_OPERAND(a);
-        return go_to(pc, a);
+    default:
+        return STEP_BAD_CODE;
     }
-    case 0x52: {
+    return next(pc);
+}
+
+// x→П r and П→x r.
+StepResult memory_code(CalcState& s, uint32_t& pc, uint8_t code) {
+    const int r = code & 0x0F;
+    if (code < CODE_RECALL) {
+        s.regs[r] = s.x;
+    } else {
+        stack_lift(s);
+        s.x = s.regs[r];
+    }
+    return next(pc);
+}
+
+// С/П, the jumps, calls, conditions and loops; a jump's target is the
+// operand cell, which the dispatcher has checked is there.
+StepResult control_code(CalcState& s, uint32_t& pc, uint8_t code) {
+    const uint32_t p = pc;
+    const uint8_t a = p + 1 < PROGRAM_SIZE ? s.program[p + 1] : 0;
+    switch (code) {
+    case CODE_STOP:
+        next(pc);
+        return STEP_STOP;
+    case CODE_GOTO:
+        return go_to(pc, a);
+    case CODE_RETURN: {
         int depth = return_depth(s);
         if (depth == 0) return go_to(pc, 2);
         --depth;
         s.ret_depth = static_cast<int16_t>(depth);
         return go_to(pc, static_cast<uint32_t>(s.ret_stack[depth]) + 1);
     }
-    case 0x53: {
-        MK52_OPERAND(a);
+    case CODE_CALL:
         if (!push_return(s, static_cast<uint16_t>(p + 1))) return STEP_BAD_CODE;
         return go_to(pc, a);
-    }
-    case 0x54:
-        break;
-    case 0x57: {
-        MK52_OPERAND(a);
+    case CODE_NOP:
+        return next(pc);
+    case CODE_IF_NONZERO:
         return go_to(pc, s.x != 0.0 ? p + 2 : a);
-    }
-    case 0x59: {
-        MK52_OPERAND(a);
+    case CODE_IF_NOT_NEGATIVE:
         return go_to(pc, s.x >= 0.0 ? p + 2 : a);
-    }
-    case 0x5C: {
-        MK52_OPERAND(a);
+    case CODE_IF_NEGATIVE:
         return go_to(pc, s.x < 0.0 ? p + 2 : a);
-    }
-    case 0x5E: {
-        MK52_OPERAND(a);
+    case CODE_IF_ZERO:
         return go_to(pc, s.x == 0.0 ? p + 2 : a);
+    default:
+        break;
     }
-    case 0x5D: {
-        MK52_OPERAND(a);
-        return loop(s, pc, 0, a);
-    }
-    case 0x5B: {
-        MK52_OPERAND(a);
-        return loop(s, pc, 1, a);
-    }
-    case 0x58: {
-        MK52_OPERAND(a);
-        return loop(s, pc, 2, a);
-    }
-    case 0x5A: {
-        MK52_OPERAND(a);
-        return loop(s, pc, 3, a);
-    }
+    const int reg = loop_register(code);
+    if (reg < 0) return STEP_BAD_CODE;
+    return loop(s, pc, reg, a);
+}
 
-        // Group 6: recall.
-        MK52_CASE16(0x60) : {
-            stack_lift(s);
-            s.x = s.regs[r];
-            break;
-        }
-
-        // Indirect control: the target comes from R[r] before it changes.
-        MK52_CASE16(0x70) : {
-            return indirect_branch(s, pc, r, s.x != 0.0, false);
-        }
-        MK52_CASE16(0x80) : {
-            return indirect_branch(s, pc, r, false, false);
-        }
-        MK52_CASE16(0x90) : {
-            return indirect_branch(s, pc, r, s.x >= 0.0, false);
-        }
-        MK52_CASE16(0xA0) : {
-            uint16_t target = indirect_target(s.regs[r]);
-            if (!push_return(s, static_cast<uint16_t>(p))) return STEP_BAD_CODE;
-            step_address_register(s, r);
-            return go_to(pc, target);
-        }
-        MK52_CASE16(0xC0) : {
-            return indirect_branch(s, pc, r, s.x < 0.0, true);
-        }
-        MK52_CASE16(0xE0) : {
-            return indirect_branch(s, pc, r, s.x == 0.0, true);
-        }
-
-        // Indirect store and recall.
-        MK52_CASE16(0xB0) : {
-            int index = indirect_register(s, r);
-            if (index < 0) return STEP_BAD_CODE;
-            s.regs[index] = s.x;
-            break;
-        }
-        MK52_CASE16(0xD0) : {
-            stack_lift(s);
-            int index = indirect_register(s, r);
-            if (index < 0) return STEP_BAD_CODE;
-            s.x = s.regs[index];
-            break;
-        }
-
-    // 0x1F, 0x28, 0x2D..0x2F, 0x3C..0x3F, 0x55, 0x56, 0x5F, 0xF0..0xFF.
+// Indirect jumps and calls: the target comes from R[r] before it changes.
+StepResult indirect_control_code(CalcState& s, uint32_t& pc, uint8_t code, RegisterRule rule) {
+    const int r = code & 0x0F;
+    switch (code & 0xF0) {
+    case CODE_IIF_NONZERO:
+        return indirect_branch(s, pc, r, s.x != 0.0, rule);
+    case CODE_IGOTO:
+        return indirect_branch(s, pc, r, false, rule);
+    case CODE_IIF_NOT_NEGATIVE:
+        return indirect_branch(s, pc, r, s.x >= 0.0, rule);
+    case CODE_IIF_NEGATIVE:
+        return indirect_branch(s, pc, r, s.x < 0.0, rule);
+    case CODE_IIF_ZERO:
+        return indirect_branch(s, pc, r, s.x == 0.0, rule);
+    case CODE_ICALL: {
+        // The return entry is the call's own address.
+        uint16_t target = indirect_target(s.regs[r]);
+        if (!push_return(s, static_cast<uint16_t>(pc))) return STEP_BAD_CODE;
+        change_after_jump(s, rule, r);
+        return go_to(pc, target);
+    }
     default:
         return STEP_BAD_CODE;
     }
-#undef MK52_OPERAND
-
-    pc = p + 1;
-    return STEP_OK;
 }
 
-#undef MK52_CASE16
+// К x→П r and К П→x r.
+StepResult indirect_memory_code(CalcState& s, uint32_t& pc, uint8_t code) {
+    const int r = code & 0x0F;
+    if ((code & 0xF0) == CODE_ISTORE) {
+        int index = indirect_register(s, r);
+        if (index < 0) return STEP_BAD_CODE;
+        s.regs[index] = s.x;
+    } else {
+        stack_lift(s);
+        int index = indirect_register(s, r);
+        if (index < 0) return STEP_BAD_CODE;
+        s.x = s.regs[index];
+    }
+    return next(pc);
+}
+
+StepResult execute(CalcState& s, uint32_t& pc) {
+    const uint32_t p = pc;
+    // Beyond program memory there is nothing to execute (reachable by an
+    // indirect jump and a single step); refused, nothing changes.
+    if (p >= PROGRAM_SIZE) return STEP_BAD_CODE;
+    const uint8_t code = s.program[p];
+    // Every code past number entry ends it, even one that is refused.
+    if (code > CODE_LAST_X) s.entry_pos = ENTRY_DONE;
+    const InstructionRow* row = instruction_row(code);
+    if (row == nullptr) return STEP_BAD_CODE;
+    // A two-cell instruction in the last cell has no operand: refused
+    // before it changes anything more.
+    if (row->takes_address && p + 1 >= PROGRAM_SIZE) return STEP_BAD_CODE;
+    switch (row->group) {
+    case CodeGroup::Entry:
+        return entry_code(s, pc, code);
+    case CodeGroup::Arithmetic:
+        return arithmetic_code(s, pc, code);
+    case CodeGroup::Constants:
+        return constants_code(s, pc, code);
+    case CodeGroup::NumberParts:
+        return number_parts_code(s, pc, code);
+    case CodeGroup::Memory:
+        return memory_code(s, pc, code);
+    case CodeGroup::Control:
+        return control_code(s, pc, code);
+    case CodeGroup::IndirectControl:
+        return indirect_control_code(s, pc, code, row->rule);
+    case CodeGroup::IndirectMemory:
+        return indirect_memory_code(s, pc, code);
+    case CodeGroup::Refused:
+        break;
+    }
+    return STEP_BAD_CODE;
+}
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// One instruction of the calculator: decoding, number entry, the stack
-// moves and the whole code table.
+// One instruction of the calculator: number entry, the stack moves and the
+// step (the codes and their rows are in instruction_table.h).
 #pragma once
 
 #include "engine/calc_state.h"

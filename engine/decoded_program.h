@@ -5,86 +5,13 @@
 #pragma once
 
 #include "engine/calc_state.h"
+#include "engine/instruction_table.h"
 
 #include <cstdint>
 
 namespace mk52 {
 
-enum OpKind : uint8_t {
-    OP_GENERAL,  // executed by calc_step
-    OP_AT_LIMIT, // pc >= run_limit: the run has ended
-    OP_BEYOND,   // pc past program memory, below the limit: refused
-    OP_DIGIT,
-    OP_NEGATE,
-    OP_CLEAR_X,
-    OP_ENTER,
-    OP_LAST_X,
-    OP_ADD,
-    OP_SUBTRACT,
-    OP_MULTIPLY,
-    OP_DIVIDE,
-    OP_SWAP,
-    OP_PI,
-    OP_SQRT,
-    OP_SQUARE,
-    OP_RECIPROCAL,
-    OP_ROTATE,
-    OP_NOTHING, // codes that only end number entry
-    OP_SET_PPZU_ADDR,
-    OP_ABS,
-    OP_SIGN,
-    OP_INT_PART,
-    OP_FRAC_PART,
-    OP_MAX,
-    OP_STORE,
-    OP_RECALL,
-    OP_STOP,
-    OP_GOTO,
-    OP_RETURN,
-    OP_CALL,
-    OP_IF_NONZERO,
-    OP_IF_NOT_NEGATIVE,
-    OP_IF_NEGATIVE,
-    OP_IF_ZERO,
-    OP_LOOP,
-    OP_LOOP_SELF, // a loop instruction that jumps to itself
-    // Indirect control, by the change to R[r] afterwards: DEC minus 1, INC
-    // plus 1, KEEP none.
-    OP_IGOTO_DEC,
-    OP_IGOTO_INC,
-    OP_IGOTO_KEEP,
-    OP_ICALL_DEC,
-    OP_ICALL_INC,
-    OP_ICALL_KEEP,
-    OP_IIF_NONZERO_DEC,
-    OP_IIF_NONZERO_INC,
-    OP_IIF_NONZERO_KEEP,
-    OP_IIF_NOT_NEGATIVE_DEC,
-    OP_IIF_NOT_NEGATIVE_INC,
-    OP_IIF_NOT_NEGATIVE_KEEP,
-    OP_IIF_NEGATIVE_DEC,
-    OP_IIF_ZERO_DEC,
-    OP_ISTORE,
-    OP_IRECALL,
-    OP_POINT,    // the decimal point of number entry
-    OP_EXPONENT, // ВП with its exponent digits: the exponent in reg, the address after them in arg
-    OP_POW10,
-    OP_EXP,
-    OP_LG,
-    OP_LN,
-    OP_ARCSIN,
-    OP_ARCCOS,
-    OP_ARCTAN,
-    OP_SIN,
-    OP_COS,
-    OP_TAN,
-    OP_POWER,
-    OP_AND,
-    OP_OR,
-    OP_XOR,
-    OP_INVERT,
-    OP_KIND_COUNT
-};
+// OpKind, the fast forms, is in the instruction table.
 
 // One decoded address. handler is the run loop's entry for kind; target the
 // decoded jump or loop target (its address in arg); addr the address itself;

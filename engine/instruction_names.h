@@ -9,29 +9,18 @@
 // ("П→x 3"). Codes that no key makes and that have no meaning have no name.
 #pragma once
 
+#include "engine/instruction_table.h"
+
 #include <cstdint>
 
 namespace mk52 {
 
 enum class NameSpelling : uint8_t { Face, Ascii };
 
-enum class NamePrefix : uint8_t { None, F, K };
-
-struct NameRow {
-    uint8_t code;       // the code, or the first of the sixteen register codes
-    bool per_register;  // sixteen codes code..code+15, the register named last
-    NamePrefix prefix;  // the key pressed before the one that carries the label
-    const char* face;   // the label, face spelling (UTF-8)
-    const char* ascii;  // the label, ASCII spelling
-    bool takes_address; // the next program cell holds a target address
-    // The label is the key itself, not a function written above it (K 1,
-    // K ×, ...: codes without a meaning of their own), so the prefix cannot
-    // be left out when the name is read back.
-    bool key_only;
-};
-
-extern const NameRow NAME_ROWS[];
-extern const int NAME_ROW_COUNT;
+// The names are the instruction table's rows.
+using NameRow = InstructionRow;
+inline constexpr const auto& NAME_ROWS = INSTRUCTION_ROWS;
+constexpr int NAME_ROW_COUNT = INSTRUCTION_ROW_COUNT;
 
 // The prefixes and register names as both spellings write them.
 const char* name_prefix_text(NamePrefix prefix, NameSpelling spelling);

@@ -1,6 +1,7 @@
 #include "panel/key_loop.h"
 
 #include "engine/calc_step.h"
+#include "engine/instruction_table.h"
 #include "engine/ppzu.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -24,8 +25,6 @@ namespace {
 template <typename Switch> Switch toggled(Switch value) {
     return value == Switch{} ? static_cast<Switch>(2) : Switch{};
 }
-
-constexpr uint8_t PPZU_TRANSFER_CODE = 0x2C; // ↑↓
 
 int16_t stepped(int16_t value) {
     return value >= 2 || value < 0 ? 0 : static_cast<int16_t>(value + 1);
@@ -60,7 +59,7 @@ void transfer_on_program_memory(PanelState& p) {
     CalcState& live = p.live_state;
     uint8_t* memory = p.program_state.program;
     std::memcpy(live.program, memory, PROGRAM_SIZE - 1);
-    live.program[PROGRAM_SIZE - 1] = PPZU_TRANSFER_CODE;
+    live.program[PROGRAM_SIZE - 1] = CODE_PPZU_TRANSFER;
     live.pc = PROGRAM_SIZE - 1;
     calc_step(live);
     std::memcpy(memory, live.program, PROGRAM_SIZE - 1);
@@ -222,7 +221,7 @@ void store_or_execute(PanelState& p, uint8_t code) {
     }
     CalcState& live = p.live_state;
     echo_code(p, code);
-    if (code == PPZU_TRANSFER_CODE) {
+    if (code == CODE_PPZU_TRANSFER) {
         transfer_on_program_memory(p);
         return;
     }

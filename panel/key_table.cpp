@@ -1,13 +1,18 @@
 #include "panel/key_table.h"
 
+#include "engine/instruction_table.h"
+
 namespace mk52 {
 
 namespace {
 
-constexpr Translation code(uint8_t c) {
+// A key that gives a code the instruction table lacks stops the build.
+consteval Translation code(uint8_t c) {
+    if (!instruction_known(c)) throw "a key gives a code without a row";
     return {KeyAction::Code, c};
 }
-constexpr Translation family(uint8_t base) {
+consteval Translation family(uint8_t base) {
+    if (!instruction_family(base)) throw "a register key gives no register family";
     return {KeyAction::RegisterCode, base};
 }
 constexpr Translation act(KeyAction a) {
@@ -16,45 +21,55 @@ constexpr Translation act(KeyAction a) {
 
 constexpr Translation REFUSED = act(KeyAction::Refuse);
 
+// The digit keys: alone, after F (10^x ... tg) and after К (3..9: °→°′″ ... СЧ).
+constexpr Translation DIGITS[10] = {code(0x00), code(0x01), code(0x02), code(0x03), code(0x04),
+                                    code(0x05), code(0x06), code(0x07), code(0x08), code(0x09)};
+constexpr Translation F_DIGITS[10] = {
+    code(CODE_POW10),  code(CODE_EXP),    code(CODE_LG),  code(CODE_LN),  code(CODE_ARCSIN),
+    code(CODE_ARCCOS), code(CODE_ARCTAN), code(CODE_SIN), code(CODE_COS), code(CODE_TAN)};
+constexpr Translation K_DIGITS[7] = {
+    code(CODE_DEGREES_TO_DMS), code(CODE_ABS),       code(CODE_SIGN), code(CODE_DEGREES_TO_DM),
+    code(CODE_INT_PART),       code(CODE_FRAC_PART), code(CODE_MAX)};
+
 Translation no_prefix(KeyCode key, bool programming) {
-    if (key >= '0' && key <= '9') return code(static_cast<uint8_t>(key - '0'));
+    if (key >= '0' && key <= '9') return DIGITS[key - '0'];
     switch (key) {
     case '.':
-        return code(0x0A);
+        return code(CODE_POINT);
     case '\\':
-        return code(0x0B);
+        return code(CODE_NEGATE);
     case 'E':
-        return programming ? code(0x0C) : act(KeyAction::EnterExponent);
+        return programming ? code(CODE_EXPONENT) : act(KeyAction::EnterExponent);
     case 'C':
-        return code(0x0D);
+        return code(CODE_CLEAR_X);
     case 'S':
-        return code(0x0E);
+        return code(CODE_ENTER);
     case '+':
-        return code(0x10);
+        return code(CODE_ADD);
     case '-':
-        return code(0x11);
+        return code(CODE_SUBTRACT);
     case '*':
-        return code(0x12);
+        return code(CODE_MULTIPLY);
     case '/':
-        return code(0x13);
+        return code(CODE_DIVIDE);
     case KEY_TAB:
-        return code(0x14);
+        return code(CODE_SWAP);
     case 'A':
-        return code(0x2B);
+        return code(CODE_SET_PPZU_ADDR);
     case '|':
-        return code(0x2C);
+        return code(CODE_PPZU_TRANSFER);
     case 'M':
-        return family(0x40);
+        return family(CODE_STORE);
     case 'R':
-        return family(0x60);
+        return family(CODE_RECALL);
     case 'G':
-        return programming ? code(0x50) : act(KeyAction::RunProgram);
+        return programming ? code(CODE_STOP) : act(KeyAction::RunProgram);
     case 'L':
-        return programming ? code(0x51) : act(KeyAction::AddressEntry);
+        return programming ? code(CODE_GOTO) : act(KeyAction::AddressEntry);
     case 'B':
-        return programming ? code(0x52) : act(KeyAction::AddressZero);
+        return programming ? code(CODE_RETURN) : act(KeyAction::AddressZero);
     case 'P':
-        return programming ? code(0x53) : act(KeyAction::SingleStep);
+        return programming ? code(CODE_CALL) : act(KeyAction::SingleStep);
     case '>':
         return act(KeyAction::AddressForward);
     case '<':
@@ -76,42 +91,42 @@ Translation no_prefix(KeyCode key, bool programming) {
 
 // After F every key that has no F meaning only ends the prefix.
 Translation after_f(KeyCode key) {
-    if (key >= '0' && key <= '9') return code(static_cast<uint8_t>(0x15 + (key - '0')));
+    if (key >= '0' && key <= '9') return F_DIGITS[key - '0'];
     switch (key) {
     case '.':
-        return code(0x25);
+        return code(CODE_ROTATE);
     case '\\':
         return act(KeyAction::AutoMode);
     case 'E':
         return act(KeyAction::ProgMode);
     case 'S':
-        return code(0x0F);
+        return code(CODE_LAST_X);
     case '+':
-        return code(0x20);
+        return code(CODE_PI);
     case '-':
-        return code(0x21);
+        return code(CODE_SQRT);
     case '*':
-        return code(0x22);
+        return code(CODE_SQUARE);
     case '/':
-        return code(0x23);
+        return code(CODE_RECIPROCAL);
     case KEY_TAB:
-        return code(0x24);
+        return code(CODE_POWER);
     case 'M':
-        return code(0x5B);
+        return code(CODE_LOOP_1);
     case 'R':
-        return code(0x5D);
+        return code(CODE_LOOP_0);
     case 'G':
-        return code(0x57);
+        return code(CODE_IF_NONZERO);
     case 'L':
-        return code(0x58);
+        return code(CODE_LOOP_2);
     case 'B':
-        return code(0x59);
+        return code(CODE_IF_NOT_NEGATIVE);
     case 'P':
-        return code(0x5A);
+        return code(CODE_LOOP_3);
     case '>':
-        return code(0x5C);
+        return code(CODE_IF_NEGATIVE);
     case '<':
-        return code(0x5E);
+        return code(CODE_IF_ZERO);
     default:
         return act(KeyAction::ClearF);
     }
@@ -120,49 +135,49 @@ Translation after_f(KeyCode key) {
 Translation after_k(KeyCode key) {
     switch (key) {
     case '1':
-        return code(0x55);
+        return code(CODE_K_1);
     case '2':
-        return code(0x56);
+        return code(CODE_K_2);
     case '.':
-        return code(0x37);
+        return code(CODE_AND);
     case '\\':
-        return code(0x38);
+        return code(CODE_OR);
     case 'E':
-        return code(0x39);
+        return code(CODE_XOR);
     case 'C':
-        return code(0x3A);
+        return code(CODE_INVERT);
     case 'S':
-        return code(0x3B);
+        return code(CODE_RANDOM);
     case '+':
-        return code(0x26);
+        return code(CODE_DM_TO_DEGREES);
     case '-':
-        return code(0x27);
+        return code(CODE_K_MINUS);
     case '*':
-        return code(0x28);
+        return code(CODE_K_TIMES);
     case '/':
-        return code(0x29);
+        return code(CODE_K_DIVIDE);
     case KEY_TAB:
-        return code(0x2A);
+        return code(CODE_DMS_TO_DEGREES);
     case 'M':
-        return family(0xB0);
+        return family(CODE_ISTORE);
     case 'R':
-        return family(0xD0);
+        return family(CODE_IRECALL);
     case 'G':
-        return family(0x70);
+        return family(CODE_IIF_NONZERO);
     case 'L':
-        return family(0x80);
+        return family(CODE_IGOTO);
     case 'B':
-        return family(0x90);
+        return family(CODE_IIF_NOT_NEGATIVE);
     case 'P':
-        return family(0xA0);
+        return family(CODE_ICALL);
     case '>':
-        return family(0xC0);
+        return family(CODE_IIF_NEGATIVE);
     case '<':
-        return family(0xE0);
+        return family(CODE_IIF_ZERO);
     default:
         break;
     }
-    if (key >= '3' && key <= '9') return code(static_cast<uint8_t>(0x30 + (key - '3')));
+    if (key >= '3' && key <= '9') return K_DIGITS[key - '3'];
     return REFUSED;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/name_lookup.h"
 
 #include "engine/calc_state.h"
+#include "engine/instruction_table.h"
 #include "platform/glyphs.h"
 #include "tools/utf8_text.h"
 
@@ -32,35 +33,35 @@ constexpr NameAlias registers(NameAlias alias) {
 // legends. Forms that differ from a table name only in blanks, letter case,
 // look-alike letters or superscripts need no row: folding reads them.
 const NameAlias NAME_ALIASES[] = {
-    plain(0x0B, "+/-"),
-    plain(0x0E, "B^"),
-    plain(0x0E, "↑"),
-    plain(0x13, ":"),
-    plain(0x14, "XY"),
-    plain(0x14, "x↔y"),
-    plain(0x14, "x<->y"),
-    registers(plain(0x40, "П")),
-    registers(plain(0x40, "XП")),
-    registers(plain(0x60, "ИП")),
-    registers(plain(0x60, "ПX")),
-    with_f(0x15, "10x"),
-    with_f(0x16, "ex"),
-    with_f(0x19, "arcsin"),
-    with_f(0x19, "sin-1"),
-    with_f(0x1A, "arccos"),
-    with_f(0x1A, "cos-1"),
-    with_f(0x1B, "arctg"),
-    with_f(0x1B, "arctan"),
-    with_f(0x1B, "tg-1"),
-    with_f(0x1E, "tan"),
-    with_f(0x21, "√x"),
-    with_f(0x24, "xy"),
-    with_k(0x31, "abs"),
-    with_k(0x31, "abs(x)"),
-    registers(with_k(0xB0, "П")),
-    registers(with_k(0xB0, "XП")),
-    registers(with_k(0xD0, "ИП")),
-    registers(with_k(0xD0, "ПX")),
+    plain(CODE_NEGATE, "+/-"),
+    plain(CODE_ENTER, "B^"),
+    plain(CODE_ENTER, "↑"),
+    plain(CODE_DIVIDE, ":"),
+    plain(CODE_SWAP, "XY"),
+    plain(CODE_SWAP, "x↔y"),
+    plain(CODE_SWAP, "x<->y"),
+    registers(plain(CODE_STORE, "П")),
+    registers(plain(CODE_STORE, "XП")),
+    registers(plain(CODE_RECALL, "ИП")),
+    registers(plain(CODE_RECALL, "ПX")),
+    with_f(CODE_POW10, "10x"),
+    with_f(CODE_EXP, "ex"),
+    with_f(CODE_ARCSIN, "arcsin"),
+    with_f(CODE_ARCSIN, "sin-1"),
+    with_f(CODE_ARCCOS, "arccos"),
+    with_f(CODE_ARCCOS, "cos-1"),
+    with_f(CODE_ARCTAN, "arctg"),
+    with_f(CODE_ARCTAN, "arctan"),
+    with_f(CODE_ARCTAN, "tg-1"),
+    with_f(CODE_TAN, "tan"),
+    with_f(CODE_SQRT, "√x"),
+    with_f(CODE_POWER, "xy"),
+    with_k(CODE_ABS, "abs"),
+    with_k(CODE_ABS, "abs(x)"),
+    registers(with_k(CODE_ISTORE, "П")),
+    registers(with_k(CODE_ISTORE, "XП")),
+    registers(with_k(CODE_IRECALL, "ИП")),
+    registers(with_k(CODE_IRECALL, "ПX")),
 };
 const int NAME_ALIAS_COUNT = sizeof NAME_ALIASES / sizeof NAME_ALIASES[0];
 

@@ -85,7 +85,7 @@ std::string run_end_text(const RunOutcome& run, NameSpelling spelling) {
     switch (run.end) {
     case BatchEnd::Stop: {
         char name[INSTRUCTION_NAME_SIZE];
-        format_instruction_name(0x50, spelling, name);
+        format_instruction_name(CODE_STOP, spelling, name);
         return std::string("stop: ") + name + " at " + address_text(s.pc - 1);
     }
     case BatchEnd::End:
@@ -161,11 +161,14 @@ std::string trace_line(const StepSeen& step, NameSpelling spelling) {
 
     // The registers written: those that changed, and a store's register
     // even when the value it got is the one it had.
-    const int group = step.code >> 4, r = step.code & 15;
-    const bool indirect = group >= 7 && group <= 0xE;
+    const InstructionRow* row = instruction_row(step.code);
+    const CodeGroup group = row != nullptr ? row->group : CodeGroup::Refused;
+    const int r = step.code & 15;
+    const bool indirect = group == CodeGroup::IndirectControl || group == CodeGroup::IndirectMemory;
     int stored = -1;
-    if (group == 4) stored = r;
-    if (group == 0xB && a.regs[r] >= 0 && a.regs[r] < REGISTER_COUNT)
+    if (step.code >= CODE_STORE && step.code < CODE_STORE + REGISTER_COUNT) stored = r;
+    if (step.code >= CODE_ISTORE && step.code < CODE_ISTORE + REGISTER_COUNT && a.regs[r] >= 0 &&
+        a.regs[r] < REGISTER_COUNT)
         stored = static_cast<int>(a.regs[r]);
     if (stored >= 0 && !same_bits(a.regs[stored], a.x)) stored = -1; // a store writes X
     for (int i = 0; i < REGISTER_COUNT; ++i) {

@@ -2,9 +2,9 @@
 // off; a key or a click switches it on again, afresh, with the stored files
 // kept. Opened as mk52.html?bench it measures the engine instead; opened with
 // #program=... (a shared link) it first starts with that program.
+#include "apps/web_bench.h"
 #include "engine/calc_state.h"
 #include "panel/calculator_main.h"
-#include "platform/host/web/web_bench.h"
 #include "platform/host/web/web_host.h"
 #include "window/video.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host/web/web_bench.h"
+#include "apps/web_bench.h"
 
 #include "bench/steps_rate.h"
 

@@ -30,20 +30,22 @@ struct Run {
         std::ofstream(alsa) << "pcm.!default { type null }\n";
         PtyOptions o;
         o.directory = dir.path;
-        o.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ALSA_CONFIG_PATH=" + alsa};
+        o.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                         "ALSA_CONFIG_PATH=" + alsa};
         ok = term.start(MK52_PROGRAM, o);
     }
     std::string display() const {
         std::string s;
-        for (int c = 3; c <= 25; ++c) s += term.cell(11, c).text;
+        for (int c = 3; c <= 25; ++c)
+            s += term.cell(11, c).text;
         std::size_t a = s.find_first_not_of(' ');
         return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
     }
     std::string key_echo() const { return term.cell(3, 3).text; }
     bool face_complete() const {
         return term.row(0).find("МИКРОКАЛЬКУЛЯТОРА") != std::string::npos &&
-               term.row(2).find("БРП-3") != std::string::npos && term.row(6).find("ОТКЛ ВКЛ") != std::string::npos &&
-               display() == "0";
+               term.row(2).find("БРП-3") != std::string::npos &&
+               term.row(6).find("ОТКЛ ВКЛ") != std::string::npos && display() == "0";
     }
 };
 

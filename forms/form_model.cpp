@@ -64,7 +64,9 @@ int16_t text_setup(FormField* f) {
 
 } // namespace
 
-const FormsState& forms_state() { return g_forms; }
+const FormsState& forms_state() {
+    return g_forms;
+}
 FormsState& forms_own_state() {
     return g_forms;
 }
@@ -106,7 +108,9 @@ bool picture_accepts(char p, int16_t key) {
     }
 }
 
-int16_t field_levels(const FormField* f) { return static_cast<int16_t>(f->flags & FIELD_LEVELS); }
+int16_t field_levels(const FormField* f) {
+    return static_cast<int16_t>(f->flags & FIELD_LEVELS);
+}
 
 bool field_may_visit(const FormField* f) {
     const int16_t levels = field_levels(f);
@@ -188,11 +192,11 @@ int16_t field_add(Form* form, WindowHandle window, int16_t row, int16_t column, 
 
     const Window* w = win_is_open(window) ? win_record(window) : nullptr;
     f->inactive_attribute = inactive_attribute != DEFAULT_ATTRIBUTE ? inactive_attribute
-                            : w != nullptr                         ? w->field_attr
-                                                                   : 0x07;
+                            : w != nullptr                          ? w->field_attr
+                                                                    : 0x07;
     f->active_attribute = active_attribute != DEFAULT_ATTRIBUTE ? active_attribute
-                          : w != nullptr                       ? w->select_attr
-                                                               : 0x70;
+                          : w != nullptr                        ? w->select_attr
+                                                                : 0x70;
     f->current_attribute = f->inactive_attribute;
     field_show(f, table.open_count > 0 ? window : 0, f->inactive_attribute, 0);
     return 0;

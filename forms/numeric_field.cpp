@@ -12,7 +12,9 @@ namespace mk52 {
 
 namespace {
 
-char point_char() { return static_cast<char>(key_bindings().decimal_point); }
+char point_char() {
+    return static_cast<char>(key_bindings().decimal_point);
+}
 
 char* blank_text(std::size_t length, char with) {
     char* s = static_cast<char*>(std::malloc(length + 1));
@@ -160,7 +162,8 @@ void numeric_place_choice(FormField* f, const char* choice) {
     const int bi = bp != nullptr ? static_cast<int>(bp - buf) : length;
 
     const char* cp = std::strchr(choice, point);
-    const int ci = cp != nullptr ? static_cast<int>(cp - choice) : static_cast<int>(std::strlen(choice));
+    const int ci =
+        cp != nullptr ? static_cast<int>(cp - choice) : static_cast<int>(std::strlen(choice));
     if (bp != nullptr) {
         const char* from = cp != nullptr ? cp + 1 : "";
         for (int k = bi + 1; k < length; ++k) {

@@ -10,7 +10,9 @@ namespace mk52 {
 
 namespace {
 
-bool digit_or_sign(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
+bool digit_or_sign(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-';
+}
 
 } // namespace
 

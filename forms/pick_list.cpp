@@ -11,7 +11,9 @@ namespace mk52 {
 
 namespace {
 
-bool is_item(const PickItem* item) { return item != nullptr && item->magic == PICK_ITEM_MAGIC; }
+bool is_item(const PickItem* item) {
+    return item != nullptr && item->magic == PICK_ITEM_MAGIC;
+}
 
 bool same_text(const char* wanted, const char* have) {
     if (wanted == nullptr || wanted[0] == '\0') {

@@ -17,9 +17,13 @@ namespace {
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 
-int16_t clamp16(long v) { return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
+int16_t clamp16(long v) {
+    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 PickItem* item_at(PickItem* header, int number) {
     PickItem* item = header;

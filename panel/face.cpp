@@ -190,8 +190,8 @@ void face_picture_row(int16_t r, char (&out)[FACE_COLUMNS + 1]) {
 
 void draw_face(PanelState& p) {
     p.title_window =
-        win_open_ex(0, 0, 24, 79, FACE_TITLE,
-                    WF_FIXED | WF_FRAME_SINGLE | WF_VISIBLE | WF_FRAMED, 0, 0, -1, 0xB0);
+        win_open_ex(0, 0, 24, 79, FACE_TITLE, WF_FIXED | WF_FRAME_SINGLE | WF_VISIBLE | WF_FRAMED,
+                    0, 0, -1, 0xB0);
     display_attr_set(DISPLAY_ATTR_START);
 
     p.shadow_bottom =

@@ -15,7 +15,9 @@ void bios_get_cursor(uint8_t& row, uint8_t& col) {
     col = pc().cursor_col;
 }
 
-bool bios_cursor_visible() { return pc().cursor_row < SCREEN_ROWS && pc().cursor_col < SCREEN_COLUMNS; }
+bool bios_cursor_visible() {
+    return pc().cursor_row < SCREEN_ROWS && pc().cursor_col < SCREEN_COLUMNS;
+}
 
 void bios_scroll_blank(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t attr) {
     if (bottom >= SCREEN_ROWS) bottom = SCREEN_ROWS - 1;
@@ -29,7 +31,9 @@ void bios_scroll_blank(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right,
         }
 }
 
-uint8_t bios_video_mode() { return pc().video_mode; }
+uint8_t bios_video_mode() {
+    return pc().video_mode;
+}
 
 VideoRegs bios_display_combination() {
     VideoRegs r;

@@ -31,7 +31,8 @@ std::vector<Tone> tones_in(const std::vector<int16_t>& samples) {
     for (std::size_t i = 0; i < samples.size();) {
         int sign = samples[i] > 0 ? 1 : samples[i] < 0 ? -1 : 0;
         std::size_t j = i;
-        while (j < samples.size() && (samples[j] > 0 ? 1 : samples[j] < 0 ? -1 : 0) == sign) ++j;
+        while (j < samples.size() && (samples[j] > 0 ? 1 : samples[j] < 0 ? -1 : 0) == sign)
+            ++j;
         runs.push_back(Run{i, j - i, sign});
         i = j;
     }
@@ -60,7 +61,8 @@ std::vector<Tone> tones_in(const std::vector<int16_t>& samples) {
     for (const Segment& s : segments) {
         if (s.runs < 4) continue; // a stray edge, not a tone
         double hp = s.half_period / static_cast<double>(s.runs);
-        tones.push_back(Tone{RATE / (2 * hp), 1000.0 * static_cast<double>(s.end - s.start) / RATE});
+        tones.push_back(
+            Tone{RATE / (2 * hp), 1000.0 * static_cast<double>(s.end - s.start) / RATE});
     }
     return tones;
 }
@@ -70,7 +72,9 @@ TEST_F(Mk52Terminal, KeysSoundTheirTonesOnTheAudioDevice) {
     std::string config = alsa_config("pcm.!default {\n"
                                      "  type file\n"
                                      "  slave { pcm { type null } }\n"
-                                     "  file \"" + recording + "\"\n"
+                                     "  file \"" +
+                                     recording +
+                                     "\"\n"
                                      "  format \"raw\"\n"
                                      "}\n");
     start({}, config);
@@ -89,7 +93,8 @@ TEST_F(Mk52Terminal, KeysSoundTheirTonesOnTheAudioDevice) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
 
     // 5: 100 Hz for 75 ms. Z: its click and the refusal's first tone, both
     // 100 Hz, then 300, 200 and 300 Hz for 75 ms each. Esc: one more click.
@@ -97,16 +102,20 @@ TEST_F(Mk52Terminal, KeysSoundTheirTonesOnTheAudioDevice) {
     std::vector<Tone> tones = tones_in(samples);
     // The click and the first refusal tone may lie just far enough apart to
     // be told apart: then they are two 75 ms tones.
-    if (tones.size() == 7 && std::fabs(tones[1].length_ms - 75) < 10 && std::fabs(tones[2].frequency_hz - 100) < 5) {
+    if (tones.size() == 7 && std::fabs(tones[1].length_ms - 75) < 10 &&
+        std::fabs(tones[2].frequency_hz - 100) < 5) {
         tones[1].length_ms += tones[2].length_ms;
         tones.erase(tones.begin() + 2);
     }
     ASSERT_EQ(tones.size(), std::size(expected));
     for (std::size_t i = 0; i < tones.size(); ++i) {
-        EXPECT_NEAR(tones[i].frequency_hz, expected[i].frequency_hz, expected[i].frequency_hz * 0.02) << "tone " << i;
+        EXPECT_NEAR(tones[i].frequency_hz, expected[i].frequency_hz,
+                    expected[i].frequency_hz * 0.02)
+            << "tone " << i;
         // Each tone's end is set by the key loop's own waits, so a loaded
         // machine moves it by a few milliseconds either way.
-        EXPECT_NEAR(tones[i].length_ms, expected[i].length_ms, std::max(8.0, expected[i].length_ms * 0.2))
+        EXPECT_NEAR(tones[i].length_ms, expected[i].length_ms,
+                    std::max(8.0, expected[i].length_ms * 0.2))
             << "tone " << i;
     }
 }

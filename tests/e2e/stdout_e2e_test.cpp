@@ -32,7 +32,8 @@ TEST_F(Mk52Terminal, StandardOutputOnTheTerminalShowsBelowTheFaceAndAfterExit) {
     options.rows = 30;
     start(options);
     term.send(OVERFLOW_KEYS);
-    ASSERT_TRUE(term.wait_for([&] { return text_at(25, 0, 79) == OVERFLOW_LINE; }, KEY_TIMEOUT_MS)) << term.screen();
+    ASSERT_TRUE(term.wait_for([&] { return text_at(25, 0, 79) == OVERFLOW_LINE; }, KEY_TIMEOUT_MS))
+        << term.screen();
     // The face is whole: nothing was written over it.
     EXPECT_NE(term.row(0).find("ЭМУЛЯТОР МИКРОКАЛЬКУЛЯТОРА  МК 52"), std::string::npos);
     EXPECT_EQ(term.cell(24, 79).text, "┘");

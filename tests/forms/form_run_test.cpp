@@ -16,7 +16,9 @@ namespace {
 
 // Which fields were entered, in order, by the name kept in their help text.
 std::vector<std::string> g_entered;
-void note_entry(Form* form) { g_entered.push_back(form->current_field->help); }
+void note_entry(Form* form) {
+    g_entered.push_back(form->current_field->help);
+}
 
 struct Fixture : FormsTest {
     void SetUp() override {
@@ -26,9 +28,9 @@ struct Fixture : FormsTest {
     // A text field of three 'X' positions, named by its help text.
     static int16_t add(Form* form, WindowHandle w, int16_t row, char* buffer, const char* name,
                        int16_t levels = 0) {
-        return field_add(form, w, row, 0, buffer, "XXX", nullptr, nullptr, name,
-                         DEFAULT_ATTRIBUTE, DEFAULT_ATTRIBUTE, -1,
-                         static_cast<int16_t>(FIELD_TEXT | levels), nullptr, note_entry, nullptr);
+        return field_add(form, w, row, 0, buffer, "XXX", nullptr, nullptr, name, DEFAULT_ATTRIBUTE,
+                         DEFAULT_ATTRIBUTE, -1, static_cast<int16_t>(FIELD_TEXT | levels), nullptr,
+                         note_entry, nullptr);
     }
 };
 
@@ -160,9 +162,9 @@ TEST_F(Fixture, RightsDecideVisitingAndChanging) {
         bool change;
     } cases[] = {
         // Visiting needs either digit, changing the tens.
-        {0, 0, true, true},   {0, 1, true, true},   {0, 10, true, false}, {1, 10, true, false},
-        {12, 11, true, true}, {5, 19, false, false}, {9, 19, true, false}, {20, 29, true, true},
-        {0, 11, false, false},
+        {0, 0, true, true},   {0, 1, true, true},   {0, 10, true, false},
+        {1, 10, true, false}, {12, 11, true, true}, {5, 19, false, false},
+        {9, 19, true, false}, {20, 29, true, true}, {0, 11, false, false},
     };
     for (const Case& c : cases) {
         forms_set_user_level(c.user_level);
@@ -246,8 +248,8 @@ int16_t reject_blank_middle(char* buffer, Form*) {
 TEST_F(Fixture, ValidationReturnsToTheEditorAtItsPosition) {
     g_validate_calls = 0;
     char buffer[] = "   ";
-    ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", reject_blank_middle, "msg", "help", -1, -1,
-                        -1, FIELD_TEXT, nullptr, nullptr, nullptr),
+    ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", reject_blank_middle, "msg", "help", -1,
+                        -1, -1, FIELD_TEXT, nullptr, nullptr, nullptr),
               0);
     text("a\rb\r"); // rejected after "a", resumed at position 2
     EXPECT_EQ(form_run_current(), 13);
@@ -264,13 +266,15 @@ TEST_F(Fixture, ValidationReturnsToTheEditorAtItsPosition) {
 }
 
 const char* g_help_seen = nullptr;
-void see_help(Form*) { g_help_seen = keyboard_state().help_context; }
+void see_help(Form*) {
+    g_help_seen = keyboard_state().help_context;
+}
 
 TEST_F(Fixture, HelpContextOnlyWhileTheFieldIsVisited) {
     key_set_help_context("outer");
     char buffer[] = "   ";
-    ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", nullptr, nullptr, "field help", -1, -1, -1,
-                        FIELD_TEXT, nullptr, see_help, nullptr),
+    ASSERT_EQ(field_add(nullptr, -1, 0, 0, buffer, "XXX", nullptr, nullptr, "field help", -1, -1,
+                        -1, FIELD_TEXT, nullptr, see_help, nullptr),
               0);
     text("\r");
     form_run_current();

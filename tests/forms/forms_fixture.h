@@ -42,22 +42,24 @@ class FormsTest : public ::testing::Test {
     HeadlessHost& host() { return *host_; }
 
     void keys(std::initializer_list<int> codes) {
-        for (int c : codes) host_->type_key(c);
+        for (int c : codes)
+            host_->type_key(c);
     }
     void text(const std::string& s) { host_->type(s); }
 
     // count characters of the screen from (row, col).
     std::string screen_at(int row, int col, int count) const {
         std::string s;
-        for (int i = 0; i < count; ++i) s += static_cast<char>(host_->char_at(row, col + i));
+        for (int i = 0; i < count; ++i)
+            s += static_cast<char>(host_->char_at(row, col + i));
         return s;
     }
 
     // A visible framed window with the text cursor, text area from
     // (top + 1, left + 1).
     static WindowHandle open_window(int16_t top, int16_t left, int16_t bottom, int16_t right) {
-        return win_open_ex(top, left, bottom, right, nullptr,
-                           WF_FRAMED | WF_VISIBLE | WF_CURSOR, 0, 0, 0, ' ');
+        return win_open_ex(top, left, bottom, right, nullptr, WF_FRAMED | WF_VISIBLE | WF_CURSOR, 0,
+                           0, 0, ' ');
     }
 
     std::unique_ptr<HeadlessHost> host_;

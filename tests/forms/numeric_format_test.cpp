@@ -37,23 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"  1234.50", "$$,###.##", "$1,234.50", 1},
         FormatCase{"     5.00", "$$,###.##", "$$$$$5.00", 0},
         // A single lead fill character stands just before the digits.
-        FormatCase{"   5.00", "$###.##", "  $5.00", 0},
-        FormatCase{"   42", "**###", "***42", 0},
+        FormatCase{"   5.00", "$###.##", "  $5.00", 0}, FormatCase{"   42", "**###", "***42", 0},
         FormatCase{"   42", "*####", "  *42", 0},
         // Too many digits: the fill character, then stars.
-        FormatCase{"  12345", "#,###", " ****", 1},
-        FormatCase{"12345", "$###", "$***", 1},
+        FormatCase{"  12345", "#,###", " ****", 1}, FormatCase{"12345", "$###", "$***", 1},
         // A leading zero left over loses nothing.
         FormatCase{"0123", "###", "123", 1},
         // Signs: in a digit position, and in front of a separator.
-        FormatCase{" -12", "-###", " -12", 0},
-        FormatCase{"  -123", "#,###", " -123", 0},
+        FormatCase{" -12", "-###", " -12", 0}, FormatCase{"  -123", "#,###", " -123", 0},
         FormatCase{"    5", "#,###", "    5", 0},
         // Fractions padded with zeros; a point only one side has.
-        FormatCase{"  3.5", "##.###", " 3.500", 0},
-        FormatCase{"  7.25", "###", "  7", 0},
-        FormatCase{"  12", "###.##", " 12.00", 0},
-        FormatCase{"0.5", ".##", ".50", 1},
+        FormatCase{"  3.5", "##.###", " 3.500", 0}, FormatCase{"  7.25", "###", "  7", 0},
+        FormatCase{"  12", "###.##", " 12.00", 0}, FormatCase{"0.5", ".##", ".50", 1},
         // A value that did not fit its buffer.
         FormatCase{"******", "###.##", " **.00", 1}));
 
@@ -77,12 +72,14 @@ TEST(NumericFormatLimits, AnyBufferThroughAnyPictureKeepsThePicturesLength) {
         const std::size_t from = pictures.size();
         for (std::size_t i = 0; i < from; ++i) {
             if (pictures[i].size() != static_cast<std::size_t>(length - 1)) continue;
-            for (char c : pic_chars) pictures.push_back(pictures[i] + c);
+            for (char c : pic_chars)
+                pictures.push_back(pictures[i] + c);
         }
         const std::size_t bfrom = buffers.size();
         for (std::size_t i = 0; i < bfrom; ++i) {
             if (buffers[i].size() != static_cast<std::size_t>(length - 1)) continue;
-            for (char c : buf_chars) buffers.push_back(buffers[i] + c);
+            for (char c : buf_chars)
+                buffers.push_back(buffers[i] + c);
         }
     }
     char dest[NUMERIC_DISPLAY_MAX];

@@ -15,7 +15,8 @@ namespace {
 struct PickTest : FormsTest {
     std::vector<PickItem*> lists;
     void TearDown() override {
-        for (PickItem* l : lists) pick_list_free(l);
+        for (PickItem* l : lists)
+            pick_list_free(l);
         FormsTest::TearDown();
     }
     PickItem* keep(PickItem* l) {
@@ -106,7 +107,9 @@ TEST_F(PickTest, KeysMoveTheHighlightAndEndTheList) {
     } cases[] = {
         {{KEY_END, KEY_END, KEY_RETURN}, 3, 3, 0},
         {{KEY_CTRL_END, KEY_CTRL_END, KEY_CTRL_END, KEY_CTRL_END, KEY_CTRL_HOME, KEY_RETURN},
-         7, 7, 1},
+         7,
+         7,
+         1},
         {{KEY_HOME, KEY_CTRL_HOME, KEY_RETURN}, 1, 1, 2},
         {{KEY_CTRL_END, KEY_CTRL_END, KEY_CTRL_END, KEY_END, KEY_HOME, KEY_RETURN}, 9, 9, 1},
         {{KEY_END, KEY_UP}, PICK_PREV_FIELD, 2, 0},
@@ -117,7 +120,8 @@ TEST_F(PickTest, KeysMoveTheHighlightAndEndTheList) {
     };
     for (const Case& c : cases) {
         const int bells = host().bells();
-        for (int k : c.keys) host().type_key(k);
+        for (int k : c.keys)
+            host().type_key(k);
         PickItem* chosen = nullptr;
         EXPECT_EQ(pick_list_run(head, &chosen), c.result);
         ASSERT_NE(chosen, nullptr);
@@ -280,7 +284,8 @@ TEST_F(PickTest, BuildUnlinkAndFind) {
     EXPECT_EQ(pick_item_unlink(one, three), one);
     EXPECT_EQ(pick_item_unlink(one, one), nullptr);
     EXPECT_EQ(form_error, FORM_ERR_LIST_EMPTY);
-    for (PickItem* item : {head, one, two, three}) pick_list_free(item);
+    for (PickItem* item : {head, one, two, three})
+        pick_list_free(item);
 }
 
 TEST_F(PickTest, DumpPrintsEveryItem) {

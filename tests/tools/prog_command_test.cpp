@@ -41,10 +41,9 @@ TEST_F(ProgCommand, ListTakesShortFilesAndRefusesOthers) {
         const char* file;
         const char* message;
     };
-    for (const Case& c :
-         {Case{"LONG.MKC", "not a program file (longer than 262 bytes)"},
-          Case{"NONE.MKC", "No such file or directory"},
-          Case{"DIR.MKC", "not a regular file (refused unopened)"}}) {
+    for (const Case& c : {Case{"LONG.MKC", "not a program file (longer than 262 bytes)"},
+                          Case{"NONE.MKC", "No such file or directory"},
+                          Case{"DIR.MKC", "not a regular file (refused unopened)"}}) {
         const CommandResult r = run_prog({"list", c.file});
         EXPECT_EQ(r.status, EXIT_NO_INPUT) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
@@ -280,7 +279,8 @@ TEST_F(ProgCommand, WrongUsageSaysWhatAndTheUsage) {
         {{"build", "p.lst", "-o"}, "-o needs a value"},
         {{"run", "P.MKC", "--x"}, "--x needs a value"},
         {{"run", "P.MKC", "--x", "abc"}, "--x: abc is not a number"},
-        {{"run", "P.MKC", "--y", "1e999"}, "--y: 1e999 is out of range (at most about 1.8e308 in magnitude)"},
+        {{"run", "P.MKC", "--y", "1e999"},
+         "--y: 1e999 is out of range (at most about 1.8e308 in magnitude)"},
         {{"run", "P.MKC", "--z", "nan"}, "--z: nan is not a number"},
         {{"run", "P.MKC", "--reg", "g=1"}, "--reg: g=1 is not R=VALUE with R 0-9 or a-f"},
         {{"run", "P.MKC", "--reg", "1"}, "--reg: 1 is not R=VALUE with R 0-9 or a-f"},

@@ -60,9 +60,11 @@ snd_pcm_t* open_device() {
     snd_lib_error_set_handler(quiet_alsa);
     snd_pcm_t* pcm = nullptr;
     // Non-blocking open: a busy device must not hold up the program.
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+        return nullptr;
     if (snd_pcm_nonblock(pcm, 0) < 0 ||
-        snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, RATE, 1, LATENCY_US) < 0) {
+        snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, RATE, 1,
+                           LATENCY_US) < 0) {
         snd_pcm_close(pcm);
         return nullptr;
     }
@@ -70,7 +72,8 @@ snd_pcm_t* open_device() {
     // the stream is kept only LEAD ahead.
     snd_pcm_sw_params_t* sw = nullptr;
     if (snd_pcm_sw_params_malloc(&sw) == 0) {
-        if (snd_pcm_sw_params_current(pcm, sw) == 0 && snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) == 0)
+        if (snd_pcm_sw_params_current(pcm, sw) == 0 &&
+            snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) == 0)
             snd_pcm_sw_params(pcm, sw);
         snd_pcm_sw_params_free(sw);
     }
@@ -92,7 +95,7 @@ void sound_thread() {
     bool on = false;
     uint32_t hz = 0;
     uint64_t phase = 0;
-    int64_t last_sound = 0;   // stream time when the speaker was last on
+    int64_t last_sound = 0; // stream time when the speaker was last on
     int16_t buffer[256];
     std::deque<SpeakerSwitch> pending;
 
@@ -101,8 +104,11 @@ void sound_thread() {
         bool quitting = false;
         {
             std::unique_lock<std::mutex> g(sound.lock);
-            if (!streaming) sound.wake.wait(g, [] { return sound.quit || !sound.switches.empty(); });
-            else sound.wake.wait_for(g, std::chrono::microseconds(TICK_US), [] { return sound.quit; });
+            if (!streaming)
+                sound.wake.wait(g, [] { return sound.quit || !sound.switches.empty(); });
+            else
+                sound.wake.wait_for(g, std::chrono::microseconds(TICK_US),
+                                    [] { return sound.quit; });
             quitting = sound.quit;
             while (!sound.switches.empty()) {
                 pending.push_back(sound.switches.front());
@@ -129,7 +135,8 @@ void sound_thread() {
         while (frames < target && !failed) {
             unsigned n = 0;
             while (n < 256 && frames + n < target) {
-                int64_t t = stream_start + static_cast<int64_t>((frames + n) * 1000000 / RATE) - LEAD_US;
+                int64_t t =
+                    stream_start + static_cast<int64_t>((frames + n) * 1000000 / RATE) - LEAD_US;
                 while (!pending.empty() && pending.front().at_us <= t) {
                     on = pending.front().on;
                     hz = pending.front().frequency_hz;

@@ -232,6 +232,7 @@ constexpr DigitWord NOT_FIXED_POINT{0, -1};
             const uint64_t packed = packed_decimal(whole); // never zero: a >= 1
             const int count = (67 - std::countl_zero(packed)) / 4 - 1;
             // Without the first digit, the others moved to the top.
+            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): count >= 0, packed is never zero
             return {count == 0 ? 0 : packed << (64 - 4 * count), count};
         }
     }
@@ -349,11 +350,14 @@ namespace {
             const uint32_t packed = packed_decimal_32(whole);
             const int lead = std::countl_zero(packed) / 4; // at most six: whole >= 10
             // All digits but the first, moved to the top.
+            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): lead <= 6
             return {uint64_t{packed} << (36 + 4 * lead), 7 - lead};
         }
         if (a >= 1.0 && a < 10.0) {
             const double t = a * 1e8;
-            const auto i = static_cast<uint32_t>(t + 0.5);
+            // A value this rounds wrongly is half a unit off i, far outside
+            // the bound below, so it takes the exact route.
+            const auto i = static_cast<uint32_t>(t + 0.5); // NOLINT(bugprone-incorrect-roundings)
             const double off = t - static_cast<double>(i); // exact: both near 10^8..10^9
             if (off < 0.04 && off > -0.04 && i < 1000000000u) {
                 const uint32_t decimals = i % 100000000u;
@@ -401,7 +405,7 @@ double digit_logic(double x, double y, LogicOp op) {
     const uint64_t xw = xd.bits, yw = yd.bits;
     const int n = xd.count > yd.count ? xd.count : yd.count;
     if (n == 0) return 0.0;
-    uint64_t r = xw;
+    uint64_t r = xw; // NOLINT(clang-analyzer-deadcode.DeadStores): for a LogicOp not listed
     switch (op) {
     case LOGIC_OR:
         r = xw | yw;

@@ -232,7 +232,7 @@ constexpr DigitWord NOT_FIXED_POINT{0, -1};
             const uint64_t packed = packed_decimal(whole); // never zero: a >= 1
             const int count = (67 - std::countl_zero(packed)) / 4 - 1;
             // Without the first digit, the others moved to the top.
-            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): count >= 0, packed is never zero
+            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): count >= 0
             return {count == 0 ? 0 : packed << (64 - 4 * count), count};
         }
     }

@@ -12,6 +12,8 @@
 namespace mk52 {
 
 constexpr int STARTUP_TIMEOUT_MS = 15000;
+// How long the output must rest before a started face is read.
+constexpr int START_QUIET_MS = 150;
 constexpr int KEY_TIMEOUT_MS = 5000;
 
 // Key sequences as an xterm-compatible terminal sends them.
@@ -59,6 +61,10 @@ class Mk52Terminal : public ::testing::Test {
         ASSERT_TRUE(term.start(MK52_PROGRAM, in_test_setting(options, alsa, term_type)));
         ASSERT_TRUE(term.wait_for([this] { return face_complete(); }, STARTUP_TIMEOUT_MS))
             << term.screen();
+        // The marks above can arrive before the rest of the last frame (the
+        // face's side columns come after the БРП-3 box): under a slow build
+        // or a loaded machine the screen is read only once the output rests.
+        term.settle(START_QUIET_MS, STARTUP_TIMEOUT_MS);
     }
 
     // The whole face is up: title, the БРП-3 box (opened last), the display.

@@ -199,6 +199,81 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left) {
         MK52_GO_TO(fast::indirect_call(l, op, ops, returns, AddressChange::change));               \
     } while (0)
 
+    // The bodies of the codes that may end a pair, each written out both
+    // at its own label and in every pair it ends: a pair then has no jump
+    // into another handler, which the page's build turns into one more
+    // pass through its single dispatch table.
+#define MK52_DO_digit MK52_STRAIGHT(digit)
+#define MK52_DO_negate MK52_STRAIGHT(negate)
+#define MK52_DO_clear_x MK52_STRAIGHT(clear_x)
+#define MK52_DO_enter MK52_STRAIGHT(enter)
+#define MK52_DO_last_x MK52_STRAIGHT(last_x)
+#define MK52_DO_add MK52_STRAIGHT(add)
+#define MK52_DO_subtract MK52_STRAIGHT(subtract)
+#define MK52_DO_multiply MK52_STRAIGHT(multiply)
+#define MK52_DO_divide MK52_STRAIGHT(divide)
+#define MK52_DO_swap MK52_STRAIGHT(swap)
+#define MK52_DO_nothing MK52_STRAIGHT(nothing)
+#define MK52_DO_store MK52_STRAIGHT(store)
+#define MK52_DO_recall MK52_STRAIGHT(recall)
+#define MK52_DO_istore MK52_STRAIGHT(istore)
+#define MK52_DO_irecall MK52_STRAIGHT(irecall)
+#define MK52_DO_stop                                                                               \
+    do {                                                                                           \
+        fast::done(l);                                                                             \
+        pc = op->addr + 1u;                                                                        \
+        result = STEP_STOP;                                                                        \
+        goto done_pc;                                                                              \
+    } while (0)
+#define MK52_DO_goto                                                                               \
+    do {                                                                                           \
+        fast::done(l);                                                                             \
+        op = op->target;                                                                           \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_DO_return                                                                             \
+    do {                                                                                           \
+        if (!fast::can_return(l)) goto op_general;                                                 \
+        fast::done(l);                                                                             \
+        if (l.depth == 0) {                                                                        \
+            op = &ops[2];                                                                          \
+            MK52_NEXT();                                                                           \
+        }                                                                                          \
+        op = fast::pop_return(l, returns);                                                         \
+        if (op == nullptr) {                                                                       \
+            pc = fast::return_address(l);                                                          \
+            goto op_far;                                                                           \
+        }                                                                                          \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_DO_call                                                                               \
+    do {                                                                                           \
+        if (!fast::call(l, op, returns)) goto op_general;                                          \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_DO_BRANCH(go_on)                                                                      \
+    do {                                                                                           \
+        op = fast::branch(l, op, go_on);                                                           \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_DO_if_nonzero MK52_DO_BRANCH(l.x != 0.0)
+#define MK52_DO_if_not_negative MK52_DO_BRANCH(l.x >= 0.0)
+#define MK52_DO_if_negative MK52_DO_BRANCH(l.x < 0.0)
+#define MK52_DO_if_zero MK52_DO_BRANCH(l.x == 0.0)
+#define MK52_DO_loop                                                                               \
+    do {                                                                                           \
+        op = fast::loop(l, op);                                                                    \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_DO_loop_self                                                                          \
+    do {                                                                                           \
+        if (fast::loop_self(l, *op, left)) MK52_NEXT(); /* op stays */                             \
+        op += 2;                                                                                   \
+        MK52_NEXT();                                                                               \
+    } while (0)
+#define MK52_DO_igoto_keep MK52_INDIRECT(false, Keep)
+#define MK52_DO_icall_keep MK52_INDIRECT_CALL(Keep)
+
     MK52_GO_ANY(pc);
 
 op_general : {
@@ -245,13 +320,13 @@ op_far:
     // The leading codes alone, and each followed by its second: one
     // dispatch for two steps. The second step is counted like any other, so
     // that a budget may end between the two.
-#define MK52_SINGLE(name, kind) op_##name : MK52_STRAIGHT(name);
+#define MK52_SINGLE(name, kind) op_##name : MK52_DO_##name;
     MK52_PAIR_FIRSTS(MK52_SINGLE)
 #define MK52_PAIR(first, second, kind)                                                             \
     op_##first##_then_##second : if (!fast::first(l, *op)) goto op_general;                        \
     ++op;                                                                                          \
     if (__builtin_sub_overflow(left, 1, &left)) goto out_of_steps;                                 \
-    goto op_##second;
+    MK52_DO_##second;
 #define MK52_PAIR_ROW(first, kind) MK52_PAIR_SECONDS(MK52_PAIR, first)
     MK52_PAIR_FIRSTS(MK52_PAIR_ROW)
 
@@ -316,62 +391,38 @@ op_exponent:
     MK52_NEXT();
 
 op_stop:
-    fast::done(l);
-    pc = op->addr + 1u;
-    result = STEP_STOP;
-    goto done_pc;
+    MK52_DO_stop;
 op_goto:
-    fast::done(l);
-    op = op->target;
-    MK52_NEXT();
+    MK52_DO_goto;
 op_return:
-    if (!fast::can_return(l)) goto op_general;
-    fast::done(l);
-    if (l.depth == 0) {
-        op = &ops[2];
-        MK52_NEXT();
-    }
-    op = fast::pop_return(l, returns);
-    if (op == nullptr) {
-        pc = fast::return_address(l);
-        goto op_far;
-    }
-    MK52_NEXT();
+    MK52_DO_return;
 op_call:
-    if (!fast::call(l, op, returns)) goto op_general;
-    MK52_NEXT();
+    MK52_DO_call;
 op_if_nonzero:
-    op = fast::branch(l, op, l.x != 0.0);
-    MK52_NEXT();
+    MK52_DO_if_nonzero;
 op_if_not_negative:
-    op = fast::branch(l, op, l.x >= 0.0);
-    MK52_NEXT();
+    MK52_DO_if_not_negative;
 op_if_negative:
-    op = fast::branch(l, op, l.x < 0.0);
-    MK52_NEXT();
+    MK52_DO_if_negative;
 op_if_zero:
-    op = fast::branch(l, op, l.x == 0.0);
-    MK52_NEXT();
+    MK52_DO_if_zero;
 op_loop:
-    op = fast::loop(l, op);
-    MK52_NEXT();
+    MK52_DO_loop;
 op_loop_self:
-    if (fast::loop_self(l, *op, left)) MK52_NEXT(); // op stays
-    op += 2;
-    MK52_NEXT();
+    MK52_DO_loop_self;
 
 op_igoto_dec:
     MK52_INDIRECT(false, Down);
 op_igoto_inc:
     MK52_INDIRECT(false, Up);
 op_igoto_keep:
-    MK52_INDIRECT(false, Keep);
+    MK52_DO_igoto_keep;
 op_icall_dec:
     MK52_INDIRECT_CALL(Down);
 op_icall_inc:
     MK52_INDIRECT_CALL(Up);
 op_icall_keep:
-    MK52_INDIRECT_CALL(Keep);
+    MK52_DO_icall_keep;
 op_iif_nonzero_dec:
     MK52_INDIRECT(l.x != 0.0, Down);
 op_iif_nonzero_inc:
@@ -398,6 +449,34 @@ op_iif_zero_dec:
 #undef MK52_SINGLE
 #undef MK52_PAIR
 #undef MK52_PAIR_ROW
+#undef MK52_DO_digit
+#undef MK52_DO_negate
+#undef MK52_DO_clear_x
+#undef MK52_DO_enter
+#undef MK52_DO_last_x
+#undef MK52_DO_add
+#undef MK52_DO_subtract
+#undef MK52_DO_multiply
+#undef MK52_DO_divide
+#undef MK52_DO_swap
+#undef MK52_DO_nothing
+#undef MK52_DO_store
+#undef MK52_DO_recall
+#undef MK52_DO_istore
+#undef MK52_DO_irecall
+#undef MK52_DO_stop
+#undef MK52_DO_goto
+#undef MK52_DO_return
+#undef MK52_DO_call
+#undef MK52_DO_BRANCH
+#undef MK52_DO_if_nonzero
+#undef MK52_DO_if_not_negative
+#undef MK52_DO_if_negative
+#undef MK52_DO_if_zero
+#undef MK52_DO_loop
+#undef MK52_DO_loop_self
+#undef MK52_DO_igoto_keep
+#undef MK52_DO_icall_keep
 
 out_of_steps:
     left = 0;

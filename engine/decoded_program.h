@@ -50,7 +50,10 @@ struct DecodedOp {
     X(istore, OP_ISTORE)                                                                           \
     X(irecall, OP_IRECALL)
 // The codes that may follow in a pair, for each leading one F:
-// X(F, name, kind).
+// X(F, name, kind). In the page's build every handler is one case of a
+// single switch, and the browser's compiler makes slower code of a larger
+// function (a fifth to a third of the speed for the programs of many jumps):
+// there only a loop may end a pair of the jumps.
 #define MK52_PAIR_SECONDS(X, F)                                                                    \
     X(F, digit, OP_DIGIT)                                                                          \
     X(F, negate, OP_NEGATE)                                                                        \
@@ -67,6 +70,13 @@ struct DecodedOp {
     X(F, recall, OP_RECALL)                                                                        \
     X(F, istore, OP_ISTORE)                                                                        \
     X(F, irecall, OP_IRECALL)                                                                      \
+    X(F, loop, OP_LOOP)                                                                            \
+    X(F, loop_self, OP_LOOP_SELF)                                                                  \
+    MK52_PAIR_JUMP_SECONDS(X, F)
+#ifdef __EMSCRIPTEN__
+#define MK52_PAIR_JUMP_SECONDS(X, F)
+#else
+#define MK52_PAIR_JUMP_SECONDS(X, F)                                                               \
     X(F, goto, OP_GOTO)                                                                            \
     X(F, call, OP_CALL)                                                                            \
     X(F, return, OP_RETURN)                                                                        \
@@ -75,10 +85,9 @@ struct DecodedOp {
     X(F, if_not_negative, OP_IF_NOT_NEGATIVE)                                                      \
     X(F, if_negative, OP_IF_NEGATIVE)                                                              \
     X(F, if_zero, OP_IF_ZERO)                                                                      \
-    X(F, loop, OP_LOOP)                                                                            \
-    X(F, loop_self, OP_LOOP_SELF)                                                                  \
     X(F, igoto_keep, OP_IGOTO_KEEP)                                                                \
     X(F, icall_keep, OP_ICALL_KEEP)
+#endif
 
 // Adds one per row to the 0 before it; no parentheses can go round it.
 #define MK52_COUNT_ONE(...) +1 // NOLINT(bugprone-macro-parentheses)

@@ -51,9 +51,11 @@ struct DecodedOp {
     X(irecall, OP_IRECALL)
 // The codes that may follow in a pair, for each leading one F:
 // X(F, name, kind). In the page's build every handler is one case of a
-// single switch, and the browser's compiler makes slower code of a larger
-// function (a fifth to a third of the speed for the programs of many jumps):
-// there only a loop may end a pair of the jumps.
+// single switch, and the speed the browser's compiler gets out of it moves
+// between levels as much as 2.5 times apart with small changes anywhere in
+// the loop (one pair more or fewer, a field less), not with its size alone.
+// Of the sets measured, the one without jumps, calls, returns, stops and
+// branches as a pair's second code (loops stay) ran fastest there.
 #define MK52_PAIR_SECONDS(X, F)                                                                    \
     X(F, digit, OP_DIGIT)                                                                          \
     X(F, negate, OP_NEGATE)                                                                        \

@@ -7,7 +7,6 @@
 #include "engine/ppzu.h"
 #include "engine_test_support.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +29,7 @@ using test::load;
 // decides whose NaN a result carries.
 bool same_bits(double a, double b) {
     if (std::isnan(a) && std::isnan(b)) return true;
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    return test::bits_of(a) == test::bits_of(b);
 }
 
 // Whole state, every byte that means something (the return stack in full).

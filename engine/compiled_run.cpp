@@ -1,0 +1,138 @@
+#include "engine/compiled_run.h"
+
+#include "engine/decoded_program.h"
+#include "engine/program_compiler.h"
+#include "engine/run_handlers.h"
+#include "platform/compiled_code.h"
+
+#include <cstring>
+#include <vector>
+
+namespace mk52 {
+
+namespace {
+
+// The program the loaded code was compiled from; like the decoded program,
+// compared with program memory at every run and compiled again when it
+// differs. The code holds the addresses reached from its roots: the start,
+// and every address a run was found at outside them, which is added and the
+// program compiled again; past RECOMPILES_BEFORE_ALL such additions every
+// address is compiled. A program the browser refused is not offered again
+// until it changes: the run loop runs it.
+struct CompiledProgram {
+    uint8_t program[PROGRAM_SIZE];
+    uint16_t limit;
+    bool valid;
+    bool roots[PROGRAM_SIZE];
+    bool included[PROGRAM_SIZE];
+    int recompiles;
+    CompiledFunction run; // null when it could not be loaded
+};
+
+constexpr int RECOMPILES_BEFORE_ALL = 16;
+
+CompiledProgram compiled;
+
+uint16_t decoded_limit(const CalcState& s) {
+    return s.run_limit < DECODED_SIZE ? s.run_limit : DECODED_SIZE;
+}
+
+// The compiled code's step function: the step at s's pc, of the decoded kind
+// given (OP_GENERAL for the general step); the fast form where the kind has
+// one that succeeds, else calc_step.
+int32_t compiled_step(CalcState* s, int32_t kind, int32_t reg, int32_t arg) {
+    DecodedOp o{};
+    o.kind = static_cast<uint8_t>(kind);
+    o.reg = static_cast<uint8_t>(reg);
+    o.arg = static_cast<uint16_t>(arg);
+    o.addr = s->pc;
+    fast::RunLocals l{s, s->regs, 0.0, 0.0, 0.0, 0.0, 0.0, 0, s->ret_depth};
+    fast::load_locals(l, *s);
+    bool ok = false;
+    switch (kind) {
+    case OP_POW10: ok = fast::pow10(l, o); break;
+    case OP_EXP: ok = fast::exp(l, o); break;
+    case OP_LG: ok = fast::lg(l, o); break;
+    case OP_LN: ok = fast::ln(l, o); break;
+    case OP_ARCSIN: ok = fast::arcsin(l, o); break;
+    case OP_ARCCOS: ok = fast::arccos(l, o); break;
+    case OP_ARCTAN: ok = fast::arctan(l, o); break;
+    case OP_SIN: ok = fast::sine(l, o); break;
+    case OP_COS: ok = fast::cosine(l, o); break;
+    case OP_TAN: ok = fast::tangent(l, o); break;
+    case OP_POWER: ok = fast::power(l, o); break;
+    case OP_AND: ok = fast::logic_and(l, o); break;
+    case OP_OR: ok = fast::logic_or(l, o); break;
+    case OP_XOR: ok = fast::logic_xor(l, o); break;
+    case OP_INVERT: ok = fast::logic_invert(l, o); break;
+    default: break;
+    }
+    if (!ok) return calc_step(*s);
+    fast::store_locals(*s, l);
+    s->pc = static_cast<uint16_t>(s->pc + 1);
+    return STEP_OK;
+}
+
+// Compiles and loads the program with its roots.
+void compile() {
+    compiled_addresses(compiled.program, compiled.limit, compiled.roots, compiled.included);
+    const std::vector<uint8_t> code =
+        compile_program(compiled.program, compiled.limit, compiled.included, compiled_layout());
+    const auto step = reinterpret_cast<uintptr_t>(&compiled_step);
+    compiled.run = compiled_code_load(code.data(), static_cast<uint32_t>(code.size()),
+                                      static_cast<uint32_t>(step));
+}
+
+// The code compiled from s's program memory with s's pc among its
+// addresses, loaded; null when it cannot be.
+CompiledFunction load_compiled(const CalcState& s) {
+    const uint16_t limit = decoded_limit(s);
+    if (!compiled.valid || compiled.limit != limit ||
+        std::memcmp(compiled.program, s.program, PROGRAM_SIZE) != 0) {
+        std::memcpy(compiled.program, s.program, PROGRAM_SIZE);
+        compiled.limit = limit;
+        compiled.valid = true;
+        for (bool& r : compiled.roots)
+            r = false;
+        compiled.roots[0] = true;
+        if (s.pc < PROGRAM_SIZE) compiled.roots[s.pc] = true;
+        compiled.recompiles = 0;
+        compile();
+    } else if (compiled.run != nullptr && s.pc < limit && s.pc < PROGRAM_SIZE &&
+               !compiled.included[s.pc]) {
+        if (++compiled.recompiles > RECOMPILES_BEFORE_ALL) {
+            for (bool& r : compiled.roots)
+                r = true;
+        }
+        compiled.roots[s.pc] = true;
+        compile();
+    }
+    return compiled.run;
+}
+
+} // namespace
+
+StepResult run_compiled(CalcState& s, uint64_t& steps_left) {
+    for (;;) {
+        const CompiledFunction run = load_compiled(s);
+        if (run == nullptr) return run_decoded(s, steps_left);
+        CompiledIo io{steps_left};
+        const int32_t code = run(&s, &io);
+        steps_left = io.left;
+        if (code == COMPILED_OUT_OF_STEPS) {
+            steps_left = 0;
+            return STEP_OK;
+        }
+        if (code != COMPILED_HANDOFF) return static_cast<StepResult>(code);
+        // An address the code does not hold yet: compiled with it next time.
+        if (s.pc < compiled.limit && s.pc < PROGRAM_SIZE && !compiled.included[s.pc]) continue;
+        // The run loop takes this one step (or ends the run where pc is).
+        uint64_t one = steps_left > 0 ? 1 : 0;
+        const uint64_t had = one;
+        const StepResult r = run_decoded(s, one);
+        steps_left -= had - one;
+        if (r != STEP_OK || s.pc >= s.run_limit || steps_left == 0) return r;
+    }
+}
+
+} // namespace mk52

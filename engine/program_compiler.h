@@ -1,0 +1,63 @@
+// The page's run of a stored program as WebAssembly of its own: every address
+// of program memory a run reaches below the run limit becomes a block of
+// code in one function (a small function is compiled to fast code soon,
+// a large one only later), so that a straight line of steps runs without a dispatch at
+// every step, and a jump forward is a branch to its block. Jumps backward,
+// returns and indirect jumps go through one table of all the blocks.
+//
+// The function does exactly what the run loop does (calc_run.cpp): the
+// common codes inline, over the stack kept in locals; the maths and logic
+// codes, and any case the fast forms hand on (a zero divisor, a register
+// index out of range, a full return stack, a fraction digit past the table
+// of powers of ten), by a call to the step function, which does that one
+// step in C++ (the fast form, or calc_step). What it cannot do itself (an
+// address past the compiled ones, an indirect address beyond 32 bits, ↑↓,
+// which may rewrite program memory) it hands back untouched, and the caller
+// takes that step with the run loop.
+#pragma once
+
+#include "engine/calc_state.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mk52 {
+
+// Where the compiled code finds the state's fields (offsets from the state
+// it is given) and the table of powers of ten (an address in memory).
+struct CompiledLayout {
+    uint32_t pc, regs, x, y, z, t, x1, ret_stack, ret_depth, entry_pos, ppzu_addr;
+    uint32_t powers_of_ten;
+};
+
+// The layout of CalcState as this build lays it out.
+CompiledLayout compiled_layout();
+
+// What the compiled function returns besides a StepResult (which are 0, 1
+// and 10 and above): the budget ran out before the step at pc; or the step
+// at pc is the caller's to take, nothing of it done.
+constexpr int32_t COMPILED_OUT_OF_STEPS = 2;
+constexpr int32_t COMPILED_HANDOFF = 3;
+
+// The function's second argument: the steps it may take, and has left.
+struct CompiledIo {
+    uint64_t left;
+};
+
+// The addresses a run reaches from the roots (PROGRAM_SIZE flags each) by
+// going on, by direct jumps and by returns from direct and indirect calls,
+// below the run limit, into included. Indirect jumps, returns to entries
+// made before, a step after С/П and the general step going anywhere else
+// may leave them: such an address is handed back, and the caller may add it
+// to the roots and compile again.
+void compiled_addresses(const uint8_t* program, uint32_t limit, const bool* roots, bool* included);
+
+// The module for program under run limit limit, with a block for each
+// address included (PROGRAM_SIZE flags): it imports "env" "memory" and
+// "env" "step", a function (state, kind, register, operand) -> StepResult
+// that takes the step at the state's pc, and exports "run", a function
+// (state, io) -> result that runs from the state's pc.
+std::vector<uint8_t> compile_program(const uint8_t* program, uint32_t limit, const bool* included,
+                                     const CompiledLayout& at);
+
+} // namespace mk52

@@ -1,6 +1,7 @@
 #include "engine/compiled_run.h"
 
 #include "engine/decoded_program.h"
+#include "engine/digit_logic.h"
 #include "engine/program_compiler.h"
 #include "engine/run_handlers.h"
 #include "platform/compiled_code.h"
@@ -73,14 +74,54 @@ int32_t compiled_step(CalcState* s, int32_t kind, int32_t reg, int32_t arg) {
     return STEP_OK;
 }
 
+// Where a maths function refuses its case: 1, else 0.
+int32_t maths_failed;
+
+// A maths function of the compiled code: the new X from the fast form of
+// the code, or maths_failed set where it refuses. The fast forms read the
+// angle mode from a state; this one holds it.
+template <bool (*Body)(fast::RunLocals&, const DecodedOp&)>
+double compiled_maths(double x, double y, int32_t angle_mode) {
+    static CalcState modes;
+    modes.angle_mode = static_cast<int16_t>(angle_mode);
+    fast::RunLocals l{&modes, modes.regs, x, y, 0.0, 0.0, 0.0, 0, 0};
+    const DecodedOp o{};
+    maths_failed = Body(l, o) ? 0 : 1;
+    return l.x;
+}
+
+using MathsFunction = double (*)(double, double, int32_t);
+
+// In the order of COMPILED_MATHS_KINDS.
+constexpr MathsFunction MATHS_FUNCTIONS[] = {
+    compiled_maths<fast::pow10>,     compiled_maths<fast::exp>,       compiled_maths<fast::lg>,
+    compiled_maths<fast::ln>,        compiled_maths<fast::arcsin>,    compiled_maths<fast::arccos>,
+    compiled_maths<fast::arctan>,    compiled_maths<fast::sine>,      compiled_maths<fast::cosine>,
+    compiled_maths<fast::tangent>,   compiled_maths<fast::power>,
+};
+static_assert(sizeof MATHS_FUNCTIONS / sizeof MATHS_FUNCTIONS[0] == COMPILED_MATHS_COUNT);
+
+// A function's table index, which is what a pointer to it is in the page.
+template <typename F>
+uint32_t table_index(F f) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f));
+}
+
 // Compiles and loads the program with its roots.
 void compile() {
     compiled_addresses(compiled.program, compiled.limit, compiled.roots, compiled.included);
+    CompiledLayout at = compiled_layout();
+    at.maths_failed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&maths_failed));
     const std::vector<uint8_t> code =
-        compile_program(compiled.program, compiled.limit, compiled.included, compiled_layout());
-    const auto step = reinterpret_cast<uintptr_t>(&compiled_step);
-    compiled.run = compiled_code_load(code.data(), static_cast<uint32_t>(code.size()),
-                                      static_cast<uint32_t>(step));
+        compile_program(compiled.program, compiled.limit, compiled.included, at);
+    uint32_t imports[2 + COMPILED_MATHS_COUNT];
+    imports[0] = table_index(&compiled_step);
+    for (int k = 0; k < COMPILED_MATHS_COUNT; ++k)
+        imports[1 + k] = table_index(MATHS_FUNCTIONS[k]);
+    // The fast forms' own digit logic, called as it is.
+    imports[1 + COMPILED_MATHS_COUNT] = table_index(&digit_logic);
+    compiled.run = compiled_code_load(code.data(), static_cast<uint32_t>(code.size()), imports,
+                                      2 + COMPILED_MATHS_COUNT);
 }
 
 // The code compiled from s's program memory with s's pc among its

@@ -3,6 +3,7 @@
 #include "engine/angles.h"
 #include "engine/calc_step.h"
 #include "engine/decoded_program.h"
+#include "engine/digit_logic.h"
 #include "engine/instruction_table.h"
 #include "engine/powers_of_ten.h"
 #include "engine/wasm_writer.h"
@@ -43,6 +44,10 @@ constexpr int COUNTED = -4;
 constexpr int REPEAT = -5;
 
 constexpr uint32_t STEP_FUNCTION = 0; // the imported step function
+// The maths functions follow it, then the digit logic, then the run
+// function itself.
+constexpr uint32_t LOGIC_FUNCTION = 1 + COMPILED_MATHS_COUNT;
+constexpr uint32_t RUN_FUNCTION = LOGIC_FUNCTION + 1;
 constexpr uint32_t ALIGN_8 = 3;
 constexpr uint32_t ALIGN_2 = 1;
 
@@ -59,9 +64,9 @@ class Compiler {
         const uint8_t magic[] = {0x00, 0x61, 0x73, 0x6D, 0x01, 0x00, 0x00, 0x00};
         for (uint8_t b : magic)
             m.byte(b);
-        // Types: 0 the step function, 1 the run function.
+        // Types: 0 the step function, 1 the run function, 2 the maths ones.
         Writer types;
-        types.u32(2);
+        types.u32(3);
         types.byte(0x60);
         types.u32(4);
         for (int i = 0; i < 4; ++i)
@@ -74,13 +79,31 @@ class Compiler {
         types.byte(TYPE_I32);
         types.u32(1);
         types.byte(TYPE_I32);
+        types.byte(0x60);
+        types.u32(3);
+        types.byte(TYPE_F64);
+        types.byte(TYPE_F64);
+        types.byte(TYPE_I32);
+        types.u32(1);
+        types.byte(TYPE_F64);
         section(m, 1, types);
         Writer imports;
-        imports.u32(2);
+        imports.u32(3 + COMPILED_MATHS_COUNT);
         imports.name("env");
         imports.name("step");
         imports.byte(0x00); // a function
         imports.u32(0);
+        for (int k = 0; k < COMPILED_MATHS_COUNT; ++k) {
+            const char name[] = {'m', static_cast<char>('a' + k), '\0'};
+            imports.name("env");
+            imports.name(name);
+            imports.byte(0x00);
+            imports.u32(2);
+        }
+        imports.name("env");
+        imports.name("logic");
+        imports.byte(0x00);
+        imports.u32(2);
         imports.name("env");
         imports.name("memory");
         imports.byte(0x02); // a memory of at least one page
@@ -95,7 +118,7 @@ class Compiler {
         exports.u32(1);
         exports.name("run");
         exports.byte(0x00);
-        exports.u32(1);
+        exports.u32(RUN_FUNCTION);
         section(m, 7, exports);
         Writer bodies;
         bodies.u32(1);
@@ -929,12 +952,24 @@ class Compiler {
         case OP_COS:
         case OP_TAN:
         case OP_POWER:
+            count();
+            maths(a, o.kind);
+            return;
         case OP_AND:
+            count();
+            logic(LOGIC_AND);
+            return;
         case OP_OR:
+            count();
+            logic(LOGIC_OR);
+            return;
         case OP_XOR:
+            count();
+            logic(LOGIC_XOR);
+            return;
         case OP_INVERT:
             count();
-            step_function(a, o.kind, o.reg, o.arg);
+            logic(LOGIC_INVERT);
             return;
         case OP_GENERAL:
             // ↑↓ may rewrite program memory, this code included.
@@ -949,6 +984,37 @@ class Compiler {
             hand_off(a);
             return;
         }
+    }
+
+    // X from the kind's maths function, or the general step where it refuses.
+    void maths(uint32_t a, uint8_t kind) {
+        uint32_t k = 0;
+        while (COMPILED_MATHS_KINDS[k] != kind)
+            ++k;
+        c_.get(L_X);
+        c_.get(L_Y);
+        c_.get(L_STATE);
+        c_.mem(I32_LOAD16_S, ALIGN_2, at_.angle_mode);
+        c_.call(1 + k);
+        c_.set(L_V);
+        c_.i32(0);
+        c_.mem(I32_LOAD, 2, at_.maths_failed);
+        c_.open(IF, NO_LABEL);
+        general(a);
+        c_.close();
+        c_.get(L_V);
+        if (kind == OP_POWER)
+            binary();
+        else
+            unary();
+    }
+
+    void logic(LogicOp op) {
+        c_.get(L_X);
+        c_.get(L_Y);
+        c_.i32(op);
+        c_.call(LOGIC_FUNCTION);
+        unary_x1();
     }
 
     // X compared with zero, pushed.
@@ -991,6 +1057,7 @@ CompiledLayout compiled_layout() {
     l.ret_depth = at(&s.ret_depth);
     l.entry_pos = at(&s.entry_pos);
     l.ppzu_addr = at(&s.ppzu_addr);
+    l.angle_mode = at(&s.angle_mode);
     l.powers_of_ten = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&POWERS_OF_TEN[0]));
     return l;
 }

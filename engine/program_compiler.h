@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/calc_state.h"
+#include "engine/instruction_table.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,9 +27,21 @@ namespace mk52 {
 // Where the compiled code finds the state's fields (offsets from the state
 // it is given) and the table of powers of ten (an address in memory).
 struct CompiledLayout {
-    uint32_t pc, regs, x, y, z, t, x1, ret_stack, ret_depth, entry_pos, ppzu_addr;
+    uint32_t pc, regs, x, y, z, t, x1, ret_stack, ret_depth, entry_pos, ppzu_addr, angle_mode;
     uint32_t powers_of_ten;
+    uint32_t maths_failed; // an int32_t the maths functions set when they refuse
 };
+
+// The kinds whose value the compiled code gets from a function of its own,
+// (X, Y, angle mode) -> the new X, imported as "env" "ma", "mb"... in this
+// order; each sets the maths_failed flag (to 1, else 0) where the fast form
+// refuses the case, which the general step then takes. The digit logic,
+// which never refuses, is one more function, (X, Y, LogicOp) -> the new X,
+// imported after them.
+constexpr uint8_t COMPILED_MATHS_KINDS[] = {
+    OP_POW10, OP_EXP, OP_LG, OP_LN, OP_ARCSIN, OP_ARCCOS, OP_ARCTAN, OP_SIN, OP_COS, OP_TAN, OP_POWER,
+};
+constexpr int COMPILED_MATHS_COUNT = sizeof COMPILED_MATHS_KINDS;
 
 // The layout of CalcState as this build lays it out.
 CompiledLayout compiled_layout();
@@ -53,10 +66,11 @@ struct CompiledIo {
 void compiled_addresses(const uint8_t* program, uint32_t limit, const bool* roots, bool* included);
 
 // The module for program under run limit limit, with a block for each
-// address included (PROGRAM_SIZE flags): it imports "env" "memory" and
+// address included (PROGRAM_SIZE flags): it imports "env" "memory",
 // "env" "step", a function (state, kind, register, operand) -> StepResult
-// that takes the step at the state's pc, and exports "run", a function
-// (state, io) -> result that runs from the state's pc.
+// that takes the step at the state's pc, and the maths functions above, and
+// exports "run", a function (state, io) -> result that runs from the
+// state's pc.
 std::vector<uint8_t> compile_program(const uint8_t* program, uint32_t limit, const bool* included,
                                      const CompiledLayout& at);
 

@@ -9,11 +9,15 @@
 // failure to compile (an old browser, a page that forbids compiling code)
 // or a table that cannot grow is an answer, not an error.
 // NOLINTBEGIN: the body is JavaScript
-EM_JS(int, mk52_compiled_code_load, (const uint8_t* bytes, uint32_t size, uint32_t step), {
+EM_JS(int, mk52_compiled_code_load,
+      (const uint8_t* bytes, uint32_t size, const uint32_t* imports, uint32_t count), {
     try {
         const module = new WebAssembly.Module(HEAPU8.slice(bytes, bytes + size));
-        const instance = new WebAssembly.Instance(
-            module, {env : {memory : wasmMemory, step : wasmTable.get(step)}});
+        const env = {memory : wasmMemory, step : wasmTable.get(HEAPU32[imports >> 2])};
+        for (let i = 1; i + 1 < count; i++)
+            env['m' + String.fromCharCode(96 + i)] = wasmTable.get(HEAPU32[(imports >> 2) + i]);
+        env['logic'] = wasmTable.get(HEAPU32[(imports >> 2) + count - 1]);
+        const instance = new WebAssembly.Instance(module, {env : env});
         let slot = Module['mk52CompiledSlot'];
         if (!slot) {
             slot = wasmTable.length;
@@ -30,8 +34,9 @@ EM_JS(int, mk52_compiled_code_load, (const uint8_t* bytes, uint32_t size, uint32
 
 namespace mk52 {
 
-CompiledFunction compiled_code_load(const uint8_t* bytes, uint32_t size, uint32_t step_function) {
-    const int slot = mk52_compiled_code_load(bytes, size, step_function);
+CompiledFunction compiled_code_load(const uint8_t* bytes, uint32_t size, const uint32_t* imports,
+                                    uint32_t count) {
+    const int slot = mk52_compiled_code_load(bytes, size, imports, count);
     // A table slot is what a function pointer is in this build.
     return slot == 0 ? nullptr : reinterpret_cast<CompiledFunction>(static_cast<uintptr_t>(slot));
 }
@@ -42,7 +47,7 @@ CompiledFunction compiled_code_load(const uint8_t* bytes, uint32_t size, uint32_
 
 namespace mk52 {
 
-CompiledFunction compiled_code_load(const uint8_t*, uint32_t, uint32_t) {
+CompiledFunction compiled_code_load(const uint8_t*, uint32_t, const uint32_t*, uint32_t) {
     return nullptr;
 }
 

@@ -12,10 +12,12 @@ namespace mk52 {
 using CompiledFunction = int32_t (*)(void* state, void* io);
 
 // Compiles and instantiates the module (size bytes at bytes) with this
-// program's memory and, as its step function, the function at table index
-// step_function; it replaces the module loaded before. Its run function, or
-// null when it cannot be loaded (no WebAssembly here, or the browser
+// program's memory and the functions at the table indices imports (count
+// of them) as its "env" imports: the first as "step", the last as "logic",
+// those between as "ma", "mb" and so on. It replaces the module loaded before. Its run function,
+// or null when it cannot be loaded (no WebAssembly here, or the browser
 // refused it).
-CompiledFunction compiled_code_load(const uint8_t* bytes, uint32_t size, uint32_t step_function);
+CompiledFunction compiled_code_load(const uint8_t* bytes, uint32_t size, const uint32_t* imports,
+                                    uint32_t count);
 
 } // namespace mk52

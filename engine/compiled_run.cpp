@@ -33,6 +33,7 @@ struct CompiledProgram {
 constexpr int RECOMPILES_BEFORE_ALL = 16;
 
 CompiledProgram compiled;
+uint32_t loads = 0;
 
 uint16_t decoded_limit(const CalcState& s) {
     return s.run_limit < DECODED_SIZE ? s.run_limit : DECODED_SIZE;
@@ -122,6 +123,7 @@ void compile() {
     imports[1 + COMPILED_MATHS_COUNT] = table_index(&digit_logic);
     compiled.run = compiled_code_load(code.data(), static_cast<uint32_t>(code.size()), imports,
                                       2 + COMPILED_MATHS_COUNT);
+    if (compiled.run != nullptr) ++loads;
 }
 
 // The code compiled from s's program memory with s's pc among its
@@ -152,6 +154,10 @@ CompiledFunction load_compiled(const CalcState& s) {
 }
 
 } // namespace
+
+uint32_t compiled_program_loads() {
+    return loads;
+}
 
 StepResult run_compiled(CalcState& s, uint64_t& steps_left) {
     for (;;) {

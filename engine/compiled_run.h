@@ -20,4 +20,9 @@ StepResult run_decoded(CalcState& s, uint64_t& steps_left);
 // otherwise by run_decoded.
 StepResult run_compiled(CalcState& s, uint64_t& steps_left);
 
+// How many times compiled code has been loaded on this thread so far (the
+// program compiled again included); zero where there is none (native
+// builds), so that a test can tell a compiled run from one by the run loop.
+uint32_t compiled_program_loads();
+
 } // namespace mk52

@@ -52,22 +52,53 @@ int32_t compiled_step(CalcState* s, int32_t kind, int32_t reg, int32_t arg) {
     fast::load_locals(l, *s);
     bool ok = false;
     switch (kind) {
-    case OP_POW10: ok = fast::pow10(l, o); break;
-    case OP_EXP: ok = fast::exp(l, o); break;
-    case OP_LG: ok = fast::lg(l, o); break;
-    case OP_LN: ok = fast::ln(l, o); break;
-    case OP_ARCSIN: ok = fast::arcsin(l, o); break;
-    case OP_ARCCOS: ok = fast::arccos(l, o); break;
-    case OP_ARCTAN: ok = fast::arctan(l, o); break;
-    case OP_SIN: ok = fast::sine(l, o); break;
-    case OP_COS: ok = fast::cosine(l, o); break;
-    case OP_TAN: ok = fast::tangent(l, o); break;
-    case OP_POWER: ok = fast::power(l, o); break;
-    case OP_AND: ok = fast::logic_and(l, o); break;
-    case OP_OR: ok = fast::logic_or(l, o); break;
-    case OP_XOR: ok = fast::logic_xor(l, o); break;
-    case OP_INVERT: ok = fast::logic_invert(l, o); break;
-    default: break;
+    case OP_POW10:
+        ok = fast::pow10(l, o);
+        break;
+    case OP_EXP:
+        ok = fast::exp(l, o);
+        break;
+    case OP_LG:
+        ok = fast::lg(l, o);
+        break;
+    case OP_LN:
+        ok = fast::ln(l, o);
+        break;
+    case OP_ARCSIN:
+        ok = fast::arcsin(l, o);
+        break;
+    case OP_ARCCOS:
+        ok = fast::arccos(l, o);
+        break;
+    case OP_ARCTAN:
+        ok = fast::arctan(l, o);
+        break;
+    case OP_SIN:
+        ok = fast::sine(l, o);
+        break;
+    case OP_COS:
+        ok = fast::cosine(l, o);
+        break;
+    case OP_TAN:
+        ok = fast::tangent(l, o);
+        break;
+    case OP_POWER:
+        ok = fast::power(l, o);
+        break;
+    case OP_AND:
+        ok = fast::logic_and(l, o);
+        break;
+    case OP_OR:
+        ok = fast::logic_or(l, o);
+        break;
+    case OP_XOR:
+        ok = fast::logic_xor(l, o);
+        break;
+    case OP_INVERT:
+        ok = fast::logic_invert(l, o);
+        break;
+    default:
+        break;
     }
     if (!ok) return calc_step(*s);
     fast::store_locals(*s, l);
@@ -95,16 +126,15 @@ using MathsFunction = double (*)(double, double, int32_t);
 
 // In the order of COMPILED_MATHS_KINDS.
 constexpr MathsFunction MATHS_FUNCTIONS[] = {
-    compiled_maths<fast::pow10>,     compiled_maths<fast::exp>,       compiled_maths<fast::lg>,
-    compiled_maths<fast::ln>,        compiled_maths<fast::arcsin>,    compiled_maths<fast::arccos>,
-    compiled_maths<fast::arctan>,    compiled_maths<fast::sine>,      compiled_maths<fast::cosine>,
-    compiled_maths<fast::tangent>,   compiled_maths<fast::power>,
+    compiled_maths<fast::pow10>,   compiled_maths<fast::exp>,    compiled_maths<fast::lg>,
+    compiled_maths<fast::ln>,      compiled_maths<fast::arcsin>, compiled_maths<fast::arccos>,
+    compiled_maths<fast::arctan>,  compiled_maths<fast::sine>,   compiled_maths<fast::cosine>,
+    compiled_maths<fast::tangent>, compiled_maths<fast::power>,
 };
 static_assert(sizeof MATHS_FUNCTIONS / sizeof MATHS_FUNCTIONS[0] == COMPILED_MATHS_COUNT);
 
 // A function's table index, which is what a pointer to it is in the page.
-template <typename F>
-uint32_t table_index(F f) {
+template <typename F> uint32_t table_index(F f) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f));
 }
 

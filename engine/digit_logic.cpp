@@ -365,7 +365,8 @@ namespace {
             // the bound below, so it takes the exact route.
             // NOLINTNEXTLINE(bugprone-incorrect-roundings)
             const auto i = static_cast<uint32_t>(static_cast<int32_t>(t + 0.5));
-            const double off = t - static_cast<double>(static_cast<int32_t>(i)); // exact: both near 10^8..10^9
+            const double off =
+                t - static_cast<double>(static_cast<int32_t>(i)); // exact: both near 10^8..10^9
             if (off < 0.04 && off > -0.04 && i < 1000000000u) {
                 const uint32_t decimals = i % 100000000u;
                 if (decimals == 0) {

@@ -53,8 +53,7 @@ constexpr uint32_t ALIGN_2 = 1;
 
 class Compiler {
   public:
-    Compiler(const uint8_t* program, uint32_t limit, const bool* included,
-             const CompiledLayout& at)
+    Compiler(const uint8_t* program, uint32_t limit, const bool* included, const CompiledLayout& at)
         : program_(program), included_(included), at_(at),
           n_(limit < static_cast<uint32_t>(PROGRAM_SIZE) ? limit : PROGRAM_SIZE) {}
 

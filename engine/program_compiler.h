@@ -39,7 +39,8 @@ struct CompiledLayout {
 // which never refuses, is one more function, (X, Y, LogicOp) -> the new X,
 // imported after them.
 constexpr uint8_t COMPILED_MATHS_KINDS[] = {
-    OP_POW10, OP_EXP, OP_LG, OP_LN, OP_ARCSIN, OP_ARCCOS, OP_ARCTAN, OP_SIN, OP_COS, OP_TAN, OP_POWER,
+    OP_POW10,  OP_EXP, OP_LG,  OP_LN,  OP_ARCSIN, OP_ARCCOS,
+    OP_ARCTAN, OP_SIN, OP_COS, OP_TAN, OP_POWER,
 };
 constexpr int COMPILED_MATHS_COUNT = sizeof COMPILED_MATHS_KINDS;
 

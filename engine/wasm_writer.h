@@ -97,7 +97,9 @@ class Writer {
             if (done) return;
         }
     }
-    void append(const std::vector<uint8_t>& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+    void append(const std::vector<uint8_t>& more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
     // A section or a function body: its size, then its bytes.
     void sized(const Writer& inner) {
         u32(static_cast<uint32_t>(inner.bytes.size()));

@@ -7,29 +7,35 @@
 // functions, in one slot kept for it, so that the engine calls it as it
 // calls any function through a pointer (no trip through JavaScript). A
 // failure to compile (an old browser, a page that forbids compiling code)
-// or a table that cannot grow is an answer, not an error.
+// or a table that cannot grow is an answer, not an error: the engine runs
+// the program with its own run loop, slower; the console says so once.
 // NOLINTBEGIN: the body is JavaScript
 EM_JS(int, mk52_compiled_code_load,
       (const uint8_t* bytes, uint32_t size, const uint32_t* imports, uint32_t count), {
-    try {
-        const module = new WebAssembly.Module(HEAPU8.slice(bytes, bytes + size));
-        const env = {memory : wasmMemory, step : wasmTable.get(HEAPU32[imports >> 2])};
-        for (let i = 1; i + 1 < count; i++)
-            env['m' + String.fromCharCode(96 + i)] = wasmTable.get(HEAPU32[(imports >> 2) + i]);
-        env['logic'] = wasmTable.get(HEAPU32[(imports >> 2) + count - 1]);
-        const instance = new WebAssembly.Instance(module, {env : env});
-        let slot = Module['mk52CompiledSlot'];
-        if (!slot) {
-            slot = wasmTable.length;
-            wasmTable.grow(1);
-            Module['mk52CompiledSlot'] = slot;
-        }
-        wasmTable.set(slot, instance.exports['run']);
-        return slot;
-    } catch (e) {
-        return 0;
-    }
-});
+          try {
+              const module = new WebAssembly.Module(HEAPU8.slice(bytes, bytes + size));
+              const env = {memory : wasmMemory, step : wasmTable.get(HEAPU32[imports >> 2])};
+              for (let i = 1; i + 1 < count; i++)
+                  env['m' + String.fromCharCode(96 + i)] =
+                      wasmTable.get(HEAPU32[(imports >> 2) + i]);
+              env['logic'] = wasmTable.get(HEAPU32[(imports >> 2) + count - 1]);
+              const instance = new WebAssembly.Instance(module, {env : env});
+              let slot = Module['mk52CompiledSlot'];
+              if (!slot) {
+                  slot = wasmTable.length;
+                  wasmTable.grow(1);
+                  Module['mk52CompiledSlot'] = slot;
+              }
+              wasmTable.set(slot, instance.exports['run']);
+              return slot;
+          } catch (e) {
+              if (!Module['mk52CompiledRefused']) {
+                  Module['mk52CompiledRefused'] = true;
+                  console.warn('mk52: programs run without compiling them: ' + e);
+              }
+              return 0;
+          }
+      });
 // NOLINTEND
 
 namespace mk52 {

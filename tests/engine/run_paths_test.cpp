@@ -252,7 +252,8 @@ class RunPathsTest : public test::EngineTest {};
 // A number from the environment, or the given one.
 uint32_t from_environment(const char* name, uint32_t otherwise) {
     const char* v = std::getenv(name);
-    return v != nullptr && *v != '\0' ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : otherwise;
+    return v != nullptr && *v != '\0' ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10))
+                                      : otherwise;
 }
 
 TEST_F(RunPathsTest, RandomProgramsEndAlikeEveryWay) {
@@ -373,8 +374,8 @@ TEST_F(RunPathsTest, RunsThatLeaveTheReachedAddressesEndAlike) {
     for (uint32_t a = 10; a < 50; a += 2)
         start.program[a] = 0x51; // БП 00
     start.program[50] = 0x50;
-    start.program[51] = 0x62;    // ИП2
-    start.program[52] = 0x52;    // В/О
+    start.program[51] = 0x62; // ИП2
+    start.program[52] = 0x52; // В/О
     load(start, {0x53, 70, 0x50}, 60);
     load(start, {0x01, 0x10, 0x52}, 70);
     start.regs[4] = 10;

@@ -407,7 +407,7 @@ class Compiler {
         c_.op(I32_EQ);
         c_.open(IF, NO_LABEL);
         lift();
-        c_.f64(0.0 * 10.0 + d);
+        c_.f64(d); // 0 * 10 + the digit
         c_.set(L_X);
         c_.i32(0);
         c_.set(L_ENTRY);
@@ -466,7 +466,7 @@ class Compiler {
         c_.get(L_ENTRY);
         c_.i32(ENTRY_DONE);
         c_.op(I32_GT_S);
-        c_.op(wasm::Op(0x72)); // i32.or
+        c_.op(I32_OR);
         c_.open(IF, NO_LABEL);
         c_.i32(1);
         c_.set(L_ENTRY);
@@ -872,7 +872,7 @@ class Compiler {
             count();
             c_.get(L_DEPTH);
             c_.i32(RETURN_STACK_DEPTH);
-            c_.op(wasm::Op(0x4B)); // i32.gt_u
+            c_.op(I32_GT_U);
             c_.open(IF, NO_LABEL);
             general(a);
             c_.close();

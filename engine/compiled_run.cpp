@@ -6,6 +6,7 @@
 #include "engine/run_handlers.h"
 #include "platform/compiled_code.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -122,17 +123,6 @@ double compiled_maths(double x, double y, int32_t angle_mode) {
     return l.x;
 }
 
-using MathsFunction = double (*)(double, double, int32_t);
-
-// In the order of COMPILED_MATHS_KINDS.
-constexpr MathsFunction MATHS_FUNCTIONS[] = {
-    compiled_maths<fast::pow10>,   compiled_maths<fast::exp>,    compiled_maths<fast::lg>,
-    compiled_maths<fast::ln>,      compiled_maths<fast::arcsin>, compiled_maths<fast::arccos>,
-    compiled_maths<fast::arctan>,  compiled_maths<fast::sine>,   compiled_maths<fast::cosine>,
-    compiled_maths<fast::tangent>, compiled_maths<fast::power>,
-};
-static_assert(sizeof MATHS_FUNCTIONS / sizeof MATHS_FUNCTIONS[0] == COMPILED_MATHS_COUNT);
-
 // A function's table index, which is what a pointer to it is in the page.
 template <typename F> uint32_t table_index(F f) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f));
@@ -145,14 +135,24 @@ void compile() {
     at.maths_failed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&maths_failed));
     const std::vector<uint8_t> code =
         compile_program(compiled.program, compiled.limit, compiled.included, at);
-    uint32_t imports[2 + COMPILED_MATHS_COUNT];
-    imports[0] = table_index(&compiled_step);
-    for (int k = 0; k < COMPILED_MATHS_COUNT; ++k)
-        imports[1 + k] = table_index(MATHS_FUNCTIONS[k]);
+    uint32_t imports[IMPORT_COUNT];
+    imports[IMPORT_STEP] = table_index(&compiled_step);
+    // The library's own functions, which the fast forms call.
+    imports[IMPORT_EXP] = table_index(static_cast<double (*)(double)>(::exp));
+    imports[IMPORT_LOG] = table_index(static_cast<double (*)(double)>(::log));
+    imports[IMPORT_LOG10] = table_index(static_cast<double (*)(double)>(::log10));
+    imports[IMPORT_SIN] = table_index(static_cast<double (*)(double)>(::sin));
+    imports[IMPORT_COS] = table_index(static_cast<double (*)(double)>(::cos));
+    imports[IMPORT_ASIN] = table_index(static_cast<double (*)(double)>(::asin));
+    imports[IMPORT_ACOS] = table_index(static_cast<double (*)(double)>(::acos));
+    imports[IMPORT_ATAN] = table_index(static_cast<double (*)(double)>(::atan));
+    imports[IMPORT_POW] = table_index(static_cast<double (*)(double, double)>(::pow));
+    imports[IMPORT_TANGENT] = table_index(&compiled_maths<fast::tangent>);
+    imports[IMPORT_POWER] = table_index(&compiled_maths<fast::power>);
     // The fast forms' own digit logic, called as it is.
-    imports[1 + COMPILED_MATHS_COUNT] = table_index(&digit_logic);
-    compiled.run = compiled_code_load(code.data(), static_cast<uint32_t>(code.size()), imports,
-                                      2 + COMPILED_MATHS_COUNT);
+    imports[IMPORT_LOGIC] = table_index(&digit_logic);
+    compiled.run =
+        compiled_code_load(code.data(), static_cast<uint32_t>(code.size()), imports, IMPORT_COUNT);
     if (compiled.run != nullptr) ++loads;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/wasm_writer.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 
 namespace mk52 {
 
@@ -43,11 +45,22 @@ constexpr int SELF = -3;
 constexpr int COUNTED = -4;
 constexpr int REPEAT = -5;
 
-constexpr uint32_t STEP_FUNCTION = 0; // the imported step function
-// The maths functions follow it, then the digit logic, then the run
-// function itself.
-constexpr uint32_t LOGIC_FUNCTION = 1 + COMPILED_MATHS_COUNT;
-constexpr uint32_t RUN_FUNCTION = LOGIC_FUNCTION + 1;
+constexpr double INFINITY_VALUE = std::numeric_limits<double>::infinity();
+
+// The run function follows the imported ones.
+constexpr uint32_t RUN_FUNCTION = IMPORT_COUNT;
+
+// Function types: the step function, the run function, (f64, f64, i32) ->
+// f64, f64 -> f64 and (f64, f64) -> f64.
+enum Type : uint32_t { TYPE_STEP, TYPE_RUN, TYPE_VALUE_MODE, TYPE_UNARY, TYPE_BINARY };
+
+constexpr Type import_type(uint32_t k) {
+    if (k == IMPORT_STEP) return TYPE_STEP;
+    if (k == IMPORT_POW) return TYPE_BINARY;
+    if (k >= IMPORT_TANGENT) return TYPE_VALUE_MODE;
+    return TYPE_UNARY;
+}
+
 constexpr uint32_t ALIGN_8 = 3;
 constexpr uint32_t ALIGN_2 = 1;
 
@@ -63,46 +76,37 @@ class Compiler {
         const uint8_t magic[] = {0x00, 0x61, 0x73, 0x6D, 0x01, 0x00, 0x00, 0x00};
         for (uint8_t b : magic)
             m.byte(b);
-        // Types: 0 the step function, 1 the run function, 2 the maths ones.
         Writer types;
-        types.u32(3);
-        types.byte(0x60);
-        types.u32(4);
-        for (int i = 0; i < 4; ++i)
-            types.byte(TYPE_I32);
-        types.u32(1);
-        types.byte(TYPE_I32);
-        types.byte(0x60);
-        types.u32(2);
-        types.byte(TYPE_I32);
-        types.byte(TYPE_I32);
-        types.u32(1);
-        types.byte(TYPE_I32);
-        types.byte(0x60);
-        types.u32(3);
-        types.byte(TYPE_F64);
-        types.byte(TYPE_F64);
-        types.byte(TYPE_I32);
-        types.u32(1);
-        types.byte(TYPE_F64);
+        types.u32(5);
+        const auto type = [&](std::initializer_list<uint8_t> params, uint8_t result) {
+            types.byte(0x60);
+            types.u32(static_cast<uint32_t>(params.size()));
+            for (uint8_t p : params)
+                types.byte(p);
+            types.u32(1);
+            types.byte(result);
+        };
+        type({TYPE_I32, TYPE_I32, TYPE_I32, TYPE_I32}, TYPE_I32); // TYPE_STEP
+        type({TYPE_I32, TYPE_I32}, TYPE_I32);                     // TYPE_RUN
+        type({TYPE_F64, TYPE_F64, TYPE_I32}, TYPE_F64);           // TYPE_VALUE_MODE
+        type({TYPE_F64}, TYPE_F64);                               // TYPE_UNARY
+        type({TYPE_F64, TYPE_F64}, TYPE_F64);                     // TYPE_BINARY
         section(m, 1, types);
         Writer imports;
-        imports.u32(3 + COMPILED_MATHS_COUNT);
-        imports.name("env");
-        imports.name("step");
-        imports.byte(0x00); // a function
-        imports.u32(0);
-        for (int k = 0; k < COMPILED_MATHS_COUNT; ++k) {
-            const char name[] = {'m', static_cast<char>('a' + k), '\0'};
+        imports.u32(IMPORT_COUNT + 1);
+        for (uint32_t k = 0; k < IMPORT_COUNT; ++k) {
+            char name[4] = {'f', 0, 0, 0};
+            if (k < 10) {
+                name[1] = static_cast<char>('0' + k);
+            } else {
+                name[1] = static_cast<char>('0' + k / 10);
+                name[2] = static_cast<char>('0' + k % 10);
+            }
             imports.name("env");
             imports.name(name);
-            imports.byte(0x00);
-            imports.u32(2);
+            imports.byte(0x00); // a function
+            imports.u32(import_type(k));
         }
-        imports.name("env");
-        imports.name("logic");
-        imports.byte(0x00);
-        imports.u32(2);
         imports.name("env");
         imports.name("memory");
         imports.byte(0x02); // a memory of at least one page
@@ -111,7 +115,7 @@ class Compiler {
         section(m, 2, imports);
         Writer functions;
         functions.u32(1);
-        functions.u32(1);
+        functions.u32(TYPE_RUN);
         section(m, 3, functions);
         Writer exports;
         exports.u32(1);
@@ -282,7 +286,7 @@ class Compiler {
         c_.i32(kind);
         c_.i32(static_cast<int32_t>(reg));
         c_.i32(static_cast<int32_t>(arg));
-        c_.call(STEP_FUNCTION);
+        c_.call(IMPORT_STEP);
         c_.set(L_I);
         load_stack();
         c_.get(L_STATE);
@@ -941,14 +945,66 @@ class Compiler {
             indirect_jump(a, o, AddressChange::Down, [this] { x_is(F64_EQ); });
             return;
         case OP_POW10:
+            count();
+            c_.f64(10.0);
+            c_.get(L_X);
+            c_.call(IMPORT_POW);
+            overflow_checked(a);
+            return;
         case OP_EXP:
+            count();
+            c_.get(L_X);
+            c_.call(IMPORT_EXP);
+            overflow_checked(a);
+            return;
         case OP_LG:
         case OP_LN:
+            count();
+            if_x(F64_LE, 0.0);
+            general(a);
+            c_.close();
+            c_.get(L_X);
+            c_.call(o.kind == OP_LG ? IMPORT_LOG10 : IMPORT_LOG);
+            unary();
+            return;
         case OP_ARCSIN:
         case OP_ARCCOS:
         case OP_ARCTAN:
+            count();
+            if (o.kind != OP_ARCTAN) {
+                c_.get(L_X);
+                c_.op(F64_ABS);
+                c_.f64(1.0);
+                c_.op(F64_GT);
+                c_.open(IF, NO_LABEL);
+                general(a);
+                c_.close();
+            }
+            c_.get(L_X);
+            c_.call(o.kind == OP_ARCSIN ? IMPORT_ASIN
+                                        : (o.kind == OP_ARCCOS ? IMPORT_ACOS : IMPORT_ATAN));
+            c_.set(L_V);
+            from_radians();
+            c_.get(L_V);
+            unary();
+            return;
         case OP_SIN:
         case OP_COS:
+            count();
+            c_.get(L_X);
+            c_.set(L_V);
+            to_radians();
+            c_.get(L_V);
+            c_.op(F64_ABS);
+            c_.f64(INFINITY_VALUE);
+            c_.op(F64_EQ);
+            c_.open(IF, NO_LABEL);
+            general(a);
+            c_.close();
+            c_.get(L_V);
+            c_.call(o.kind == OP_SIN ? IMPORT_SIN : IMPORT_COS);
+            unary();
+            return;
         case OP_TAN:
         case OP_POWER:
             count();
@@ -985,16 +1041,14 @@ class Compiler {
         }
     }
 
-    // X from the kind's maths function, or the general step where it refuses.
+    // X from the fast form's own function, or the general step where it
+    // refuses.
     void maths(uint32_t a, uint8_t kind) {
-        uint32_t k = 0;
-        while (COMPILED_MATHS_KINDS[k] != kind)
-            ++k;
         c_.get(L_X);
         c_.get(L_Y);
         c_.get(L_STATE);
         c_.mem(I32_LOAD16_S, ALIGN_2, at_.angle_mode);
-        c_.call(1 + k);
+        c_.call(kind == OP_POWER ? IMPORT_POWER : IMPORT_TANGENT);
         c_.set(L_V);
         c_.i32(0);
         c_.mem(I32_LOAD, 2, at_.maths_failed);
@@ -1008,11 +1062,63 @@ class Compiler {
             unary();
     }
 
+    // X <- the result on the stack, or the general step when it is infinite
+    // while X is finite (an overflow).
+    void overflow_checked(uint32_t a) {
+        c_.tee(L_V);
+        c_.op(F64_ABS);
+        c_.f64(INFINITY_VALUE);
+        c_.op(F64_EQ);
+        c_.get(L_X);
+        c_.op(F64_ABS);
+        c_.f64(INFINITY_VALUE);
+        c_.op(F64_LT);
+        c_.op(I32_AND);
+        c_.open(IF, NO_LABEL);
+        general(a);
+        c_.close();
+        c_.get(L_V);
+        unary();
+    }
+
+    // The local v from the angle mode's units to radians, and back, as
+    // angles.h converts (multiplied first, then divided).
+    void to_radians() { convert_angle(PI_CONSTANT, 200.0, PI_CONSTANT, 180.0); }
+    void from_radians() { convert_angle(200.0, PI_CONSTANT, 180.0, PI_CONSTANT); }
+
+    void convert_angle(double grads_times, double grads_over, double degrees_times,
+                       double degrees_over) {
+        c_.get(L_STATE);
+        c_.mem(I32_LOAD16_S, ALIGN_2, at_.angle_mode);
+        c_.set(L_I);
+        const auto scale = [&](double times, double over) {
+            c_.get(L_V);
+            c_.f64(times);
+            c_.op(F64_MUL);
+            c_.f64(over);
+            c_.op(F64_DIV);
+            c_.set(L_V);
+        };
+        c_.get(L_I);
+        c_.i32(ANGLE_GRADS);
+        c_.op(I32_EQ);
+        c_.open(IF, NO_LABEL);
+        scale(grads_times, grads_over);
+        c_.otherwise();
+        c_.get(L_I);
+        c_.i32(ANGLE_DEGREES);
+        c_.op(I32_EQ);
+        c_.open(IF, NO_LABEL);
+        scale(degrees_times, degrees_over);
+        c_.close();
+        c_.close();
+    }
+
     void logic(LogicOp op) {
         c_.get(L_X);
         c_.get(L_Y);
         c_.i32(op);
-        c_.call(LOGIC_FUNCTION);
+        c_.call(IMPORT_LOGIC);
         unary_x1();
     }
 

@@ -17,7 +17,6 @@
 #pragma once
 
 #include "engine/calc_state.h"
-#include "engine/instruction_table.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,17 +31,29 @@ struct CompiledLayout {
     uint32_t maths_failed; // an int32_t the maths functions set when they refuse
 };
 
-// The kinds whose value the compiled code gets from a function of its own,
-// (X, Y, angle mode) -> the new X, imported as "env" "ma", "mb"... in this
-// order; each sets the maths_failed flag (to 1, else 0) where the fast form
-// refuses the case, which the general step then takes. The digit logic,
-// which never refuses, is one more function, (X, Y, LogicOp) -> the new X,
-// imported after them.
-constexpr uint8_t COMPILED_MATHS_KINDS[] = {
-    OP_POW10,  OP_EXP, OP_LG,  OP_LN,  OP_ARCSIN, OP_ARCCOS,
-    OP_ARCTAN, OP_SIN, OP_COS, OP_TAN, OP_POWER,
+// The functions the compiled code imports, as "env" "f0", "f1"... in this
+// order. STEP is (state, kind, register, operand) -> StepResult and takes
+// the step at the state's pc; the library's maths functions take and give
+// doubles; TANGENT and POWER are the fast forms' own, (X, Y, angle mode)
+// -> the new X, and set the maths_failed flag (to 1, else 0) where the fast
+// form refuses the case, which the general step then takes; LOGIC is the
+// digit logic, (X, Y, LogicOp) -> the new X.
+enum CompiledImport : uint8_t {
+    IMPORT_STEP,
+    IMPORT_EXP,
+    IMPORT_LOG,
+    IMPORT_LOG10,
+    IMPORT_SIN,
+    IMPORT_COS,
+    IMPORT_ASIN,
+    IMPORT_ACOS,
+    IMPORT_ATAN,
+    IMPORT_POW, // (base, exponent)
+    IMPORT_TANGENT,
+    IMPORT_POWER,
+    IMPORT_LOGIC,
+    IMPORT_COUNT
 };
-constexpr int COMPILED_MATHS_COUNT = sizeof COMPILED_MATHS_KINDS;
 
 // The layout of CalcState as this build lays it out.
 CompiledLayout compiled_layout();
@@ -67,11 +78,9 @@ struct CompiledIo {
 void compiled_addresses(const uint8_t* program, uint32_t limit, const bool* roots, bool* included);
 
 // The module for program under run limit limit, with a block for each
-// address included (PROGRAM_SIZE flags): it imports "env" "memory",
-// "env" "step", a function (state, kind, register, operand) -> StepResult
-// that takes the step at the state's pc, and the maths functions above, and
-// exports "run", a function (state, io) -> result that runs from the
-// state's pc.
+// address included (PROGRAM_SIZE flags): it imports "env" "memory" and the
+// functions above, and exports "run", a function (state, io) -> result that
+// runs from the state's pc.
 std::vector<uint8_t> compile_program(const uint8_t* program, uint32_t limit, const bool* included,
                                      const CompiledLayout& at);
 

@@ -14,11 +14,9 @@ EM_JS(int, mk52_compiled_code_load,
       (const uint8_t* bytes, uint32_t size, const uint32_t* imports, uint32_t count), {
           try {
               const module = new WebAssembly.Module(HEAPU8.slice(bytes, bytes + size));
-              const env = {memory : wasmMemory, step : wasmTable.get(HEAPU32[imports >> 2])};
-              for (let i = 1; i + 1 < count; i++)
-                  env['m' + String.fromCharCode(96 + i)] =
-                      wasmTable.get(HEAPU32[(imports >> 2) + i]);
-              env['logic'] = wasmTable.get(HEAPU32[(imports >> 2) + count - 1]);
+              const env = {memory : wasmMemory};
+              for (let i = 0; i < count; i++)
+                  env['f' + i] = wasmTable.get(HEAPU32[(imports >> 2) + i]);
               const instance = new WebAssembly.Instance(module, {env : env});
               let slot = Module['mk52CompiledSlot'];
               if (!slot) {

@@ -40,71 +40,10 @@ uint16_t decoded_limit(const CalcState& s) {
     return s.run_limit < DECODED_SIZE ? s.run_limit : DECODED_SIZE;
 }
 
-// The compiled code's step function: the step at s's pc, of the decoded kind
-// given (OP_GENERAL for the general step); the fast form where the kind has
-// one that succeeds, else calc_step.
-int32_t compiled_step(CalcState* s, int32_t kind, int32_t reg, int32_t arg) {
-    DecodedOp o{};
-    o.kind = static_cast<uint8_t>(kind);
-    o.reg = static_cast<uint8_t>(reg);
-    o.arg = static_cast<uint16_t>(arg);
-    o.addr = s->pc;
-    fast::RunLocals l{s, s->regs, 0.0, 0.0, 0.0, 0.0, 0.0, 0, s->ret_depth};
-    fast::load_locals(l, *s);
-    bool ok = false;
-    switch (kind) {
-    case OP_POW10:
-        ok = fast::pow10(l, o);
-        break;
-    case OP_EXP:
-        ok = fast::exp(l, o);
-        break;
-    case OP_LG:
-        ok = fast::lg(l, o);
-        break;
-    case OP_LN:
-        ok = fast::ln(l, o);
-        break;
-    case OP_ARCSIN:
-        ok = fast::arcsin(l, o);
-        break;
-    case OP_ARCCOS:
-        ok = fast::arccos(l, o);
-        break;
-    case OP_ARCTAN:
-        ok = fast::arctan(l, o);
-        break;
-    case OP_SIN:
-        ok = fast::sine(l, o);
-        break;
-    case OP_COS:
-        ok = fast::cosine(l, o);
-        break;
-    case OP_TAN:
-        ok = fast::tangent(l, o);
-        break;
-    case OP_POWER:
-        ok = fast::power(l, o);
-        break;
-    case OP_AND:
-        ok = fast::logic_and(l, o);
-        break;
-    case OP_OR:
-        ok = fast::logic_or(l, o);
-        break;
-    case OP_XOR:
-        ok = fast::logic_xor(l, o);
-        break;
-    case OP_INVERT:
-        ok = fast::logic_invert(l, o);
-        break;
-    default:
-        break;
-    }
-    if (!ok) return calc_step(*s);
-    fast::store_locals(*s, l);
-    s->pc = static_cast<uint16_t>(s->pc + 1);
-    return STEP_OK;
+// The compiled code's general step: calc_step on the state as the code
+// left it.
+int32_t compiled_step(CalcState* s) {
+    return calc_step(*s);
 }
 
 // Where a maths function refuses its case: 1, else 0.

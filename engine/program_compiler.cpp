@@ -44,6 +44,7 @@ constexpr int DISPATCH = -2;
 constexpr int SELF = -3;
 constexpr int COUNTED = -4;
 constexpr int REPEAT = -5;
+constexpr int GENERAL = -6;
 
 constexpr double INFINITY_VALUE = std::numeric_limits<double>::infinity();
 
@@ -86,11 +87,11 @@ class Compiler {
             types.u32(1);
             types.byte(result);
         };
-        type({TYPE_I32, TYPE_I32, TYPE_I32, TYPE_I32}, TYPE_I32); // TYPE_STEP
-        type({TYPE_I32, TYPE_I32}, TYPE_I32);                     // TYPE_RUN
-        type({TYPE_F64, TYPE_F64, TYPE_I32}, TYPE_F64);           // TYPE_VALUE_MODE
-        type({TYPE_F64}, TYPE_F64);                               // TYPE_UNARY
-        type({TYPE_F64, TYPE_F64}, TYPE_F64);                     // TYPE_BINARY
+        type({TYPE_I32}, TYPE_I32);                     // TYPE_STEP
+        type({TYPE_I32, TYPE_I32}, TYPE_I32);           // TYPE_RUN
+        type({TYPE_F64, TYPE_F64, TYPE_I32}, TYPE_F64); // TYPE_VALUE_MODE
+        type({TYPE_F64}, TYPE_F64);                     // TYPE_UNARY
+        type({TYPE_F64, TYPE_F64}, TYPE_F64);           // TYPE_BINARY
         section(m, 1, types);
         Writer imports;
         imports.u32(IMPORT_COUNT + 1);
@@ -155,6 +156,7 @@ class Compiler {
 
         c_.open(LOOP, DISPATCH);
         c_.open(BLOCK, EXIT);
+        c_.open(BLOCK, GENERAL);
         for (uint32_t a = n_; a-- > 0;)
             if (included_[a]) c_.open(BLOCK, static_cast<int>(a));
         // Any address without a block is the caller's.
@@ -171,6 +173,8 @@ class Compiler {
             address(a);
             go(a, a + 1);
         }
+        c_.close(); // GENERAL: every code's general step, at pc
+        general_step();
         c_.close(); // EXIT
         store_stack();
         c_.get(L_STATE);
@@ -275,17 +279,14 @@ class Compiler {
         c_.set(L_LEFT);
     }
 
-    // The step function takes the step at a; the run goes on where it
-    // leaves pc, or ends with its result.
-    void step_function(uint32_t a, uint8_t kind, uint32_t reg, uint32_t arg) {
+    // The step function takes the general step at pc; the run goes on
+    // where it leaves pc, or ends with its result.
+    void general_step() {
         store_stack();
         c_.get(L_STATE);
-        c_.i32(static_cast<int32_t>(a));
+        c_.get(L_PC);
         c_.mem(I32_STORE16, ALIGN_2, at_.pc);
         c_.get(L_STATE);
-        c_.i32(kind);
-        c_.i32(static_cast<int32_t>(reg));
-        c_.i32(static_cast<int32_t>(arg));
         c_.call(IMPORT_STEP);
         c_.set(L_I);
         load_stack();
@@ -300,17 +301,17 @@ class Compiler {
         c_.set(L_CODE);
         c_.br(EXIT);
         c_.close();
-        if (compiled(a + 1)) {
-            c_.get(L_PC);
-            c_.i32(static_cast<int32_t>(a + 1));
-            c_.op(I32_EQ);
-            c_.br_if(static_cast<int>(a + 1));
-        }
         go_pc();
     }
 
-    // The unusual case of a fast form: the general step takes it.
-    void general(uint32_t a) { step_function(a, OP_GENERAL, 0, 0); }
+    // The code at a in full by the general step (the step already counted):
+    // for the unusual case of a fast form, and codes without one. One shared
+    // block for all of them keeps the function small.
+    void general(uint32_t a) {
+        c_.i32(static_cast<int32_t>(a));
+        c_.set(L_PC);
+        c_.br(GENERAL);
+    }
 
     void done() {
         c_.i32(ENTRY_DONE);

@@ -7,10 +7,10 @@
 //
 // The function does exactly what the run loop does (calc_run.cpp): the
 // common codes inline, over the stack kept in locals; the maths and logic
-// codes, and any case the fast forms hand on (a zero divisor, a register
-// index out of range, a full return stack, a fraction digit past the table
-// of powers of ten), by a call to the step function, which does that one
-// step in C++ (the fast form, or calc_step). What it cannot do itself (an
+// codes by calls to the library's functions (or the fast forms' own), and
+// any case the fast forms hand on (a zero divisor, a register index out of
+// range, a full return stack, a fraction digit past the table of powers of
+// ten, a maths error) and the codes without a fast form by calc_step. What it cannot do itself (an
 // address past the compiled ones, an indirect address beyond 32 bits, ↑↓,
 // which may rewrite program memory) it hands back untouched, and the caller
 // takes that step with the run loop.
@@ -32,8 +32,7 @@ struct CompiledLayout {
 };
 
 // The functions the compiled code imports, as "env" "f0", "f1"... in this
-// order. STEP is (state, kind, register, operand) -> StepResult and takes
-// the step at the state's pc; the library's maths functions take and give
+// order. STEP is (state) -> StepResult, calc_step; the library's maths functions take and give
 // doubles; TANGENT and POWER are the fast forms' own, (X, Y, angle mode)
 // -> the new X, and set the maths_failed flag (to 1, else 0) where the fast
 // form refuses the case, which the general step then takes; LOGIC is the

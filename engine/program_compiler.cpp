@@ -395,6 +395,14 @@ class Compiler {
         c_.open(IF, NO_LABEL);
     }
 
+    // The general step takes the code at a when X compares so with the
+    // constant (the fast form's unusual case).
+    void general_if_x(uint32_t a, Op compare, double constant) {
+        if_x(compare, constant);
+        general(a);
+        c_.close();
+    }
+
     void address(uint32_t a) {
         const DecodedOp o = decode_op(program_, static_cast<int>(a), n_);
         if (o.kind == OP_LOOP_SELF) {
@@ -716,9 +724,7 @@ class Compiler {
             return;
         case OP_DIVIDE:
             count();
-            if_x(F64_EQ, 0.0);
-            general(a);
-            c_.close();
+            general_if_x(a, F64_EQ, 0.0);
             f64_op(L_Y, L_X, F64_DIV);
             binary();
             return;
@@ -771,9 +777,7 @@ class Compiler {
             return;
         case OP_SQRT:
             count();
-            if_x(F64_LT, 0.0);
-            general(a);
-            c_.close();
+            general_if_x(a, F64_LT, 0.0);
             c_.get(L_X);
             c_.op(F64_SQRT);
             unary();
@@ -785,9 +789,7 @@ class Compiler {
             return;
         case OP_RECIPROCAL:
             count();
-            if_x(F64_EQ, 0.0);
-            general(a);
-            c_.close();
+            general_if_x(a, F64_EQ, 0.0);
             c_.f64(1.0);
             c_.get(L_X);
             c_.op(F64_DIV);
@@ -961,9 +963,7 @@ class Compiler {
         case OP_LG:
         case OP_LN:
             count();
-            if_x(F64_LE, 0.0);
-            general(a);
-            c_.close();
+            general_if_x(a, F64_LE, 0.0);
             c_.get(L_X);
             c_.call(o.kind == OP_LG ? IMPORT_LOG10 : IMPORT_LOG);
             unary();

@@ -5,7 +5,7 @@
 # build/ is first configured with the tests and benchmarks off, so `make run`
 # needs only the compiler, ncurses and ALSA; `make test` and `make bench`
 # switch their part on in that same build directory.
-.PHONY: all deps build test test-asan bench run fuzz web web-test-deps lint package clean
+.PHONY: all deps build test test-asan bench run fuzz web web-engine-tests web-test-deps lint package clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -38,7 +38,7 @@ run: build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target mk52 mk52-prog mk52_examples
 	./build/mk52 $(ARGS)
 
-test: web web-test-deps
+test: web web-test-deps web-engine-tests
 	@scripts/install-deps test package
 	@$(call configure,-DMK52_TESTS=ON)
 	cmake --build build -j $(JOBS)
@@ -50,6 +50,13 @@ web:
 	@scripts/install-deps web
 	cmake --preset web
 	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
+
+# The engine's tests built as the page builds the engine, for Node:
+# build-web-tests/mk52_engine_tests_node.js, which `make test` runs.
+web-engine-tests:
+	@scripts/install-deps web test
+	cmake --preset web-engine-tests
+	NODE_PATH=/usr/share/nodejs cmake --build build-web-tests -j $(JOBS)
 
 # The browser tests' driver, exactly as the lock file pins it.
 web-test-deps: tests/web/node_modules/.package-lock.json
@@ -104,4 +111,4 @@ fuzz:
 	scripts/run-fuzzers $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-web build-lint tests/web/node_modules
+	rm -rf build build-debug build-asan build-fuzz build-web build-web-tests build-lint tests/web/node_modules

@@ -19,6 +19,7 @@
 #include "engine/calc_run.h"
 
 #include "engine/calc_step.h"
+#include "engine/compiled_run.h"
 #include "engine/decoded_program.h"
 #include "engine/instruction_table.h"
 #include "engine/run_handlers.h"
@@ -42,9 +43,8 @@ void load_returns(const CalcState& s, DecodedOp* ops, DecodedOp* (&returns)[RETU
     }
 }
 
-// Runs at most left steps of s from its pc, counting them off left. The
-// result of the last step; STEP_OK also when the run reached its limit or
-// left ran out.
+} // namespace
+
 // Long, mostly its label table and one-line labels: a threaded loop's
 // labels reach only within one function.
 // NOLINTNEXTLINE(readability-function-size)
@@ -488,20 +488,31 @@ done_pc:
     return result;
 }
 
+namespace {
+
+// The page runs a program as code compiled for it (compiled_run.h).
+StepResult run_steps(CalcState& s, uint64_t& steps_left) {
+#ifdef __EMSCRIPTEN__
+    return run_compiled(s, steps_left);
+#else
+    return run_decoded(s, steps_left);
+#endif
+}
+
 } // namespace
 
 StepResult calc_run(CalcState& s) {
     // A run has no step limit; the count only says when to look again.
     for (;;) {
         uint64_t left = UINT64_MAX;
-        const StepResult r = run_decoded(s, left);
+        const StepResult r = run_steps(s, left);
         if (r != STEP_OK || s.pc >= s.run_limit) return r;
     }
 }
 
 bool calc_run_budget(CalcState& s, uint32_t max_steps, StepResult* result, uint32_t* steps) {
     uint64_t left = max_steps;
-    const StepResult r = run_decoded(s, left);
+    const StepResult r = run_steps(s, left);
     const bool finished = r != STEP_OK || s.pc >= s.run_limit;
     if (result != nullptr) *result = r;
     if (steps != nullptr) *steps = static_cast<uint32_t>(max_steps - left);

@@ -341,33 +341,45 @@ namespace {
 // within 0.41 of 10 i, so that rounding gives 10 i with no tie to decide:
 // the digits after the point are i's last eight. Anything farther from a
 // whole number takes the exact route.
-[[gnu::always_inline]] inline DigitWord short_digit_word(double v) {
+[[gnu::always_inline]] inline bool short_digit_word(double v, DigitWord& w) {
     const double a = std::fabs(v);
     if (a < 1e8) {
-        const auto whole = static_cast<uint32_t>(a);
-        if (static_cast<double>(whole) == a) {
-            if (whole < 10) return {0, 0}; // "0." or "d.": no cells
+        // Below 2^31: the signed conversions, which are single instructions
+        // where the unsigned ones are not (the page's above all).
+        const auto whole = static_cast<uint32_t>(static_cast<int32_t>(a));
+        if (static_cast<double>(static_cast<int32_t>(whole)) == a) {
+            if (whole < 10) { // "0." or "d.": no cells
+                w = {0, 0};
+                return true;
+            }
             const uint32_t packed = packed_decimal_32(whole);
             const int lead = std::countl_zero(packed) / 4; // at most six: whole >= 10
             // All digits but the first, moved to the top.
             // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): lead <= 6
-            return {uint64_t{packed} << (36 + 4 * lead), 7 - lead};
+            w = {uint64_t{packed} << (36 + 4 * lead), 7 - lead};
+            return true;
         }
         if (a >= 1.0 && a < 10.0) {
             const double t = a * 1e8;
             // A value this rounds wrongly is half a unit off i, far outside
             // the bound below, so it takes the exact route.
-            const auto i = static_cast<uint32_t>(t + 0.5); // NOLINT(bugprone-incorrect-roundings)
-            const double off = t - static_cast<double>(i); // exact: both near 10^8..10^9
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+            const auto i = static_cast<uint32_t>(static_cast<int32_t>(t + 0.5));
+            const double off =
+                t - static_cast<double>(static_cast<int32_t>(i)); // exact: both near 10^8..10^9
             if (off < 0.04 && off > -0.04 && i < 1000000000u) {
                 const uint32_t decimals = i % 100000000u;
-                if (decimals == 0) return {0, 0};
+                if (decimals == 0) {
+                    w = {0, 0};
+                    return true;
+                }
                 const uint32_t packed = packed_decimal_32(decimals);
-                return {uint64_t{packed} << 32, 8 - std::countr_zero(packed) / 4};
+                w = {uint64_t{packed} << 32, 8 - std::countr_zero(packed) / 4};
+                return true;
             }
         }
     }
-    return digit_word(v);
+    return false;
 }
 
 // Both operands by their cells, one by one: for the values that are not
@@ -391,17 +403,8 @@ namespace {
     return combined_value<0>(xc, yc, n); // no operation: X's own digits
 }
 
-} // namespace
-
-double digit_logic(double x, double y, LogicOp op) {
-    // Both written fixed-point, the usual case: the cells are digits, and
-    // the operation works on all of them at once in their packed form, the
-    // words aligned at the top so the shorter text is padded with zero cells
-    // to the longer one's length. Only the last eight cells have a place
-    // value.
-    const DigitWord xd = short_digit_word(x);
-    const DigitWord yd = short_digit_word(y);
-    if (xd.count < 0 || yd.count < 0) return logic_by_cells(x, y, op);
+// The operation on the packed words (the counts not below zero).
+[[gnu::always_inline]] inline double combine_words(DigitWord xd, DigitWord yd, LogicOp op) {
     const uint64_t xw = xd.bits, yw = yd.bits;
     const int n = xd.count > yd.count ? xd.count : yd.count;
     if (n == 0) return 0.0;
@@ -420,7 +423,36 @@ double digit_logic(double x, double y, LogicOp op) {
         r = xw ^ (~uint64_t{0} << (64 - 4 * n));
         break;
     }
-    return static_cast<double>((r >> (64 - 4 * n)) & 0xFFFFFFFFu);
+    return static_cast<double>(static_cast<int64_t>((r >> (64 - 4 * n)) & 0xFFFFFFFFu));
+}
+
+// digit_logic for operands not both of the usual kind. Called from two
+// places, so that the page's build, which inlines any function with a
+// single caller, leaves it out of line: its digit words come back through
+// memory, and the stack frame for them would be set up at every call of
+// digit_logic.
+[[gnu::noinline]] double digit_logic_other(double x, double y, LogicOp op) {
+    DigitWord xd{};
+    DigitWord yd{};
+    if (!short_digit_word(x, xd)) xd = digit_word(x);
+    if (!short_digit_word(y, yd)) yd = digit_word(y);
+    if (xd.count < 0 || yd.count < 0) return logic_by_cells(x, y, op);
+    return combine_words(xd, yd, op);
+}
+
+} // namespace
+
+double digit_logic(double x, double y, LogicOp op) {
+    // Both written fixed-point, the usual case: the cells are digits, and
+    // the operation works on all of them at once in their packed form, the
+    // words aligned at the top so the shorter text is padded with zero cells
+    // to the longer one's length. Only the last eight cells have a place
+    // value.
+    DigitWord xd{};
+    DigitWord yd{};
+    if (!short_digit_word(x, xd)) return digit_logic_other(x, y, op);
+    if (!short_digit_word(y, yd)) return digit_logic_other(x, y, op);
+    return combine_words(xd, yd, op);
 }
 
 double digit_logic_text(double x, double y, LogicOp op) {

@@ -8,8 +8,17 @@
 
 namespace mk52 {
 
-// Steps per slice: far less than 20 ms of running even on a slow build.
+// Steps per slice: far less than 20 ms of running even on a slow build (the
+// slowest step here is a ППЗУ write, which waits for the disk). The page's
+// files are in memory, so its slowest steps are quick too, while its
+// compiled runs take 4096 steps in a microsecond and a half: it takes
+// larger slices, or the look at the clock between them would cost a tenth
+// of the run.
+#ifdef __EMSCRIPTEN__
+constexpr uint32_t RUN_SLICE_STEPS = 16384;
+#else
 constexpr uint32_t RUN_SLICE_STEPS = 4096;
+#endif
 
 enum class RunEnd : uint8_t {
     Finished, // the program stopped, failed or reached the run limit

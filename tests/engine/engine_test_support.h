@@ -11,10 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
 namespace mk52::test {
+
+// A double's bits (the browser build's library has no std::bit_cast).
+inline uint64_t bits_of(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
 
 inline CalcState fresh() {
     CalcState s;

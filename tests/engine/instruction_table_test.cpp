@@ -6,7 +6,6 @@
 #include "engine/instruction_table.h"
 #include "engine_test_support.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace mk52 {
@@ -19,7 +18,7 @@ constexpr uint16_t AT = 10;    // where the code under test stands
 constexpr uint8_t TARGET = 20; // its operand cell
 
 uint64_t bits(double v) {
-    return std::bit_cast<uint64_t>(v);
+    return test::bits_of(v);
 }
 
 // A state in which every code with a meaning can execute: X and Y nonzero,

@@ -4,10 +4,10 @@
 #include "bench/bench_programs.h"
 #include "engine/calc_run.h"
 #include "engine/calc_step.h"
+#include "engine/compiled_run.h"
 #include "engine/ppzu.h"
 #include "engine_test_support.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +30,7 @@ using test::load;
 // decides whose NaN a result carries.
 bool same_bits(double a, double b) {
     if (std::isnan(a) && std::isnan(b)) return true;
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    return test::bits_of(a) == test::bits_of(b);
 }
 
 // Whole state, every byte that means something (the return stack in full).
@@ -249,12 +249,21 @@ class ProgramMaker {
 
 class RunPathsTest : public test::EngineTest {};
 
+// A number from the environment, or the given one.
+uint32_t from_environment(const char* name, uint32_t otherwise) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10))
+                                      : otherwise;
+}
+
 TEST_F(RunPathsTest, RandomProgramsEndAlikeEveryWay) {
+    // MK52_RANDOM_PROGRAMS and MK52_RANDOM_SEED make a longer search.
     constexpr uint64_t MAX_STEPS = 5000;
-    ProgramMaker make(20241223);
+    const int programs = static_cast<int>(from_environment("MK52_RANDOM_PROGRAMS", 1500));
+    ProgramMaker make(from_environment("MK52_RANDOM_SEED", 20241223));
     int finished_runs = 0;
     uint64_t steps = 0;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < programs; ++i) {
         const CalcState start = make.state();
         const std::vector<uint32_t> slices = make.slices();
 
@@ -286,9 +295,9 @@ TEST_F(RunPathsTest, RandomProgramsEndAlikeEveryWay) {
     }
     // The mix must give both kinds of run and long ones, or part of the
     // comparison is idle.
-    EXPECT_GT(finished_runs, 300);
-    EXPECT_GT(1500 - finished_runs, 50);
-    EXPECT_GT(steps, 300000u);
+    EXPECT_GT(finished_runs, programs / 5);
+    EXPECT_GT(programs - finished_runs, programs / 30);
+    EXPECT_GT(steps, 200u * static_cast<uint64_t>(programs));
 }
 
 TEST_F(RunPathsTest, BenchmarkProgramsEndAlikeEveryWay) {
@@ -350,6 +359,51 @@ TEST_F(RunPathsTest, ProgramWrittenBetweenSlicesIsRunAsWritten) {
     p.run_limit = 1;
     EXPECT_EQ(calc_run(p), STEP_OK);
     EXPECT_EQ(p.pc, 1);
+}
+
+TEST_F(RunPathsTest, RunsThatLeaveTheReachedAddressesEndAlike) {
+    // The page compiles the addresses a run reaches from its start and
+    // compiles again with each address it is found at outside them; past a
+    // number of those, every address. Here К БП 4 goes to R4 and counts it
+    // up: 10, 11, 12 ... each a new address (the even ones БП 00, the odd
+    // ones the operand 00, a digit, then the next БП), until 50, a С/П. A
+    // run started at 60 (a call to 70 and its return), from a return entry
+    // the state already had, and one after the С/П at 50 go outside too.
+    CalcState start = fresh();
+    start.program[0] = 0x84;
+    for (uint32_t a = 10; a < 50; a += 2)
+        start.program[a] = 0x51; // БП 00
+    start.program[50] = 0x50;
+    start.program[51] = 0x62; // ИП2
+    start.program[52] = 0x52; // В/О
+    load(start, {0x53, 70, 0x50}, 60);
+    load(start, {0x01, 0x10, 0x52}, 70);
+    start.regs[4] = 10;
+    start.regs[2] = 4.5;
+    start.run_limit = RUN_LIMIT_FULL;
+
+    struct Case {
+        uint16_t pc;
+        int16_t depth;
+    };
+    const uint32_t loads = compiled_program_loads();
+    for (const Case c : {Case{0, 0}, Case{60, 0}, Case{51, 1}, Case{60, 1}}) {
+        CalcState a = start;
+        a.pc = c.pc;
+        a.ret_depth = c.depth;
+        a.ret_stack[0] = 61; // back to 63: С/П
+        CalcState b = a;
+        const Ending ea = step_run(a, 100000);
+        ASSERT_TRUE(ea.finished) << c.pc;
+        EXPECT_EQ(calc_run(b), ea.result) << c.pc;
+        EXPECT_TRUE(same_state(b, a)) << c.pc;
+    }
+#ifdef __EMSCRIPTEN__
+    // Compiled again at each new address, then in full.
+    EXPECT_GT(compiled_program_loads(), loads + 16);
+#else
+    EXPECT_EQ(compiled_program_loads(), loads);
+#endif
 }
 
 class RunPpzuTest : public test::EngineTest {
